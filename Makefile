@@ -1,0 +1,44 @@
+# Thin wrapper over CMake. `make run` plays, `make test` is what CI runs.
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
+
+.PHONY: all deps configure build run server test unit asan bench clean
+
+all: build
+
+deps:
+	@bash tools/deps.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/bronya $(ARGS)
+
+server: build
+	./$(BUILD)/bronya-server $(ARGS)
+
+# Every test, window tests included, inside one virtual display.
+test: build
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+# The unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRONYA_SANITIZE=ON -DBRONYA_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target bronya-tests
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ./bronya-tests
+
+bench: build
+	./$(BUILD)/bronya-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+	  --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json $(ARGS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)
