@@ -1,1 +1,47 @@
-int main() { return 0; }
+// bronya-server: the dedicated server of the online arena. Runs the engine headless at the fixed
+// step in real time, logs to standard output and stops cleanly on SIGINT or SIGTERM.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+
+int main(int argc, char** argv) {
+    const std::string program = argc > 0 ? argv[0] : "bronya-server";
+    const auto parsed = eng::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.help) {
+        std::fputs(eng::ServerUsage(program).c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.ok) {
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), parsed.error.c_str(), eng::ServerUsage(program).c_str());
+        return 2;
+    }
+    const eng::ServerOptions& options = parsed.options;
+    eng::Log::SetSink([](eng::LogLevel level, std::string_view message) {
+        static const char* names[] = {"info", "warning", "error"};
+        std::printf("[%s] %.*s\n", names[static_cast<int>(level)], static_cast<int>(message.size()), message.data());
+        std::fflush(stdout);
+    });
+    eng::App::InstallStopSignals();
+
+    eng::HeadlessPlatform platform;
+    eng::Engine engine(platform);
+    engine.Start();
+    eng::Log::Info("server starting on {}:{} for at most {} players", options.bind, options.port, options.maxPlayers);
+
+    using Clock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(eng::Time::kFixedStep));
+    auto next = Clock::now();
+    for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+        if (eng::App::StopRequested()) break;
+        engine.Frame(eng::Time::kFixedStep);
+        next += step;
+        std::this_thread::sleep_until(next);
+    }
+    eng::Log::Info("server stopped");
+    return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+namespace eng {
+
+class Scene;
+
+// A service that lives with a scene and takes part in its frame: the physics world, the audio
+// mixer, the renderer's scene data. Systems are created on first use (Scene::System<T>()) and
+// run in creation order.
+class SceneSystem {
+public:
+    explicit SceneSystem(Scene& scene) : scene(scene) {}
+    virtual ~SceneSystem() = default;
+    SceneSystem(const SceneSystem&) = delete;
+    SceneSystem& operator=(const SceneSystem&) = delete;
+
+    // One fixed step of `dt` seconds, after every component's fixed step.
+    virtual void FixedStep(float dt) {}
+    // Once per frame after the late updates and the deferred destroys, before rendering.
+    virtual void FrameEnd() {}
+    // Around the components' GUI pass (every frame, headless too).
+    virtual void BeforeGui() {}
+    virtual void AfterGui() {}
+    // Called by a platform with a picture, with its GL context current, after the cameras have
+    // rendered and before the frame is shown: draw over the 3D image. Never called headless.
+    virtual void DrawOverlay() {}
+
+protected:
+    Scene& scene;
+};
+
+}  // namespace eng

@@ -1,0 +1,74 @@
+#include "engine/input/Input.h"
+
+namespace eng {
+
+float Input::KeyAxis(int positive, int negative, int positiveAlt, int negativeAlt) const {
+    float v = 0;
+    if (GetKey(positive) || GetKey(positiveAlt)) v += 1;
+    if (GetKey(negative) || GetKey(negativeAlt)) v -= 1;
+    return v;
+}
+
+float Input::GetAxis(std::string_view name) const {
+    if (name == "Vertical") return KeyAxis('w', 's', Key::UpArrow, Key::DownArrow);
+    if (name == "Horizontal") return KeyAxis('d', 'a', Key::RightArrow, Key::LeftArrow);
+    if (name == "Mouse X") return mouseDelta.x * kMouseAxisScale;
+    if (name == "Mouse Y") return mouseDelta.y * kMouseAxisScale;
+    if (name == "Mouse ScrollWheel") return scroll * kMouseAxisScale;
+    return 0;
+}
+
+void Input::PressKey(int key) {
+    if (!Valid(key) || held[key]) return;  // key repeat is not a new press
+    held[key] = true;
+    pressed[key] = true;
+    keysDownOrder.push_back(key);
+}
+
+void Input::ReleaseKey(int key) {
+    if (!Valid(key) || !held[key]) return;
+    held[key] = false;
+    released[key] = true;
+}
+
+void Input::PressMouse(MouseButton b) {
+    if (mouseHeld[Index(b)]) return;
+    mouseHeld[Index(b)] = true;
+    mousePressed[Index(b)] = true;
+}
+
+void Input::ReleaseMouse(MouseButton b) {
+    if (!mouseHeld[Index(b)]) return;
+    mouseHeld[Index(b)] = false;
+    mouseReleased[Index(b)] = true;
+}
+
+void Input::MoveMouseTo(Vec2 position) {
+    mouseDelta += position - mousePosition;
+    mousePosition = position;
+}
+
+void Input::AddMouseMotion(Vec2 delta) { mouseDelta += delta; }
+
+void Input::ReleaseAll() {
+    for (int k = 0; k < Key::kCount; ++k)
+        if (held[k]) ReleaseKey(k);
+    for (int b = 0; b < 3; ++b) ReleaseMouse(static_cast<MouseButton>(b));
+}
+
+void Input::EndFrame() {
+    pressed.reset();
+    released.reset();
+    keysDownOrder.clear();
+    for (int b = 0; b < 3; ++b) mousePressed[b] = mouseReleased[b] = false;
+    mouseDelta = Vec2(0);
+    scroll = 0;
+    text.clear();
+    std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (Touch& t : touches) {
+        t.phase = TouchPhase::Stationary;
+        t.delta = Vec2(0);
+    }
+}
+
+}  // namespace eng

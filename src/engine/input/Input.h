@@ -1,0 +1,131 @@
+#pragma once
+
+#include <bitset>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace eng {
+
+// Key codes: printable keys are their ASCII codes (lower-case letters, Space = 32); the others
+// are below. Codes at or above Key::kCount are ignored.
+namespace Key {
+inline constexpr int Backspace = 8;
+inline constexpr int Tab = 9;
+inline constexpr int Return = 13;
+inline constexpr int Escape = 27;
+inline constexpr int Space = 32;
+inline constexpr int Delete = 127;
+inline constexpr int KeypadEnter = 271;
+inline constexpr int UpArrow = 273;
+inline constexpr int DownArrow = 274;
+inline constexpr int RightArrow = 275;
+inline constexpr int LeftArrow = 276;
+inline constexpr int Insert = 277;
+inline constexpr int Home = 278;
+inline constexpr int End = 279;
+inline constexpr int PageUp = 280;
+inline constexpr int PageDown = 281;
+inline constexpr int F1 = 282;  // F2 .. F12 follow
+inline constexpr int RightShift = 303;
+inline constexpr int LeftShift = 304;
+inline constexpr int RightControl = 305;
+inline constexpr int LeftControl = 306;
+inline constexpr int RightAlt = 307;
+inline constexpr int LeftAlt = 308;
+inline constexpr int kCount = 512;
+}  // namespace Key
+
+enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position{0};  // pixels, origin at the bottom left
+    Vec2 delta{0};     // movement since the previous frame, pixels
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// The input state of the current frame. The platform layer (or a test) feeds it; the frame loop
+// clears the per-frame parts (pressed, released, movement, wheel, text) after the frame.
+class Input {
+public:
+    // Mouse axes are this frame's movement in pixels times this factor; the wheel axis is notches
+    // times this factor (positive = away from the user).
+    static constexpr float kMouseAxisScale = 0.1f;
+
+    bool GetKey(int key) const { return Valid(key) && held[key]; }
+    bool GetKeyDown(int key) const { return Valid(key) && pressed[key]; }
+    bool GetKeyUp(int key) const { return Valid(key) && released[key]; }
+    // Keys that went down this frame, in order (for the GUI's key-down event).
+    const std::vector<int>& KeysDown() const { return keysDownOrder; }
+
+    bool GetMouseButton(MouseButton b) const { return mouseHeld[Index(b)]; }
+    bool GetMouseButtonDown(MouseButton b) const { return mousePressed[Index(b)]; }
+    bool GetMouseButtonUp(MouseButton b) const { return mouseReleased[Index(b)]; }
+    // Pixels with the origin at the bottom left of the window.
+    Vec2 MousePosition() const { return mousePosition; }
+    Vec2 MouseDelta() const { return mouseDelta; }
+    float ScrollDelta() const { return scroll; }
+
+    // "Vertical" (W/S, up/down arrows), "Horizontal" (D/A, right/left arrows) as -1, 0 or 1;
+    // "Mouse X", "Mouse Y", "Mouse ScrollWheel" as this frame's movement. Unknown names read 0.
+    float GetAxis(std::string_view name) const;
+
+    const std::vector<Touch>& Touches() const { return touches; }
+    int TouchCount() const { return static_cast<int>(touches.size()); }
+
+    // UTF-8 text typed this frame (for text fields).
+    const std::string& TextTyped() const { return text; }
+
+    bool CursorLocked() const { return cursorLocked; }
+    bool CursorVisible() const { return cursorVisible; }
+    void SetCursorLocked(bool on) { cursorLocked = on; }
+    void SetCursorVisible(bool on) { cursorVisible = on; }
+
+    bool IsMobilePlatform() const { return mobile; }
+    void SetMobilePlatform(bool on) { mobile = on; }
+
+    // Window size in pixels, for conversions between screen and GUI coordinates.
+    Vec2 ScreenSize() const { return screenSize; }
+    void SetScreenSize(Vec2 size) { screenSize = size; }
+
+    bool QuitRequested() const { return quit; }
+    void RequestQuit() { quit = true; }
+
+    // Feeding, from the platform layer or a test.
+    void PressKey(int key);
+    void ReleaseKey(int key);
+    void PressMouse(MouseButton b);
+    void ReleaseMouse(MouseButton b);
+    void MoveMouseTo(Vec2 position);  // also adds to this frame's movement
+    void AddMouseMotion(Vec2 delta);  // relative motion (cursor locked)
+    void AddScroll(float notches) { scroll += notches; }
+    void AddText(std::string_view utf8) { text.append(utf8); }
+    void SetTouches(std::vector<Touch> t) { touches = std::move(t); }
+    // Releases every key and button (focus lost).
+    void ReleaseAll();
+
+    // Clears what lasts one frame.
+    void EndFrame();
+
+private:
+    static bool Valid(int key) { return key >= 0 && key < Key::kCount; }
+    static int Index(MouseButton b) { return static_cast<int>(b); }
+    float KeyAxis(int positive, int negative, int positiveAlt, int negativeAlt) const;
+
+    std::bitset<Key::kCount> held, pressed, released;
+    std::vector<int> keysDownOrder;
+    bool mouseHeld[3] = {}, mousePressed[3] = {}, mouseReleased[3] = {};
+    Vec2 mousePosition{0}, mouseDelta{0};
+    float scroll = 0;
+    std::vector<Touch> touches;
+    std::string text;
+    Vec2 screenSize{1280, 720};
+    bool cursorLocked = false, cursorVisible = true, mobile = false, quit = false;
+};
+
+}  // namespace eng

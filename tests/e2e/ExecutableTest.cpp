@@ -1,0 +1,69 @@
+// Runs the real executables as a player or an operator would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    std::string output;
+};
+
+Run Execute(const std::string& command) {
+    Run r;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+std::string TempDataDir() {
+    auto dir = std::filesystem::temp_directory_path() / ("bronya-e2e-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+TEST(Game, HeadlessFramesExitsCleanly) {
+    const Run r = Execute(std::string(BRONYA_GAME_EXE) + " --headless --frames 100 --data-dir " + TempDataDir());
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST(Game, UnknownOptionPrintsUsageAndExitsWithTwo) {
+    const Run r = Execute(std::string(BRONYA_GAME_EXE) + " --no-such-option");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("unknown option '--no-such-option'"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("usage:"), std::string::npos);
+}
+
+TEST(Server, StartsAndStopsCleanlyOnSigterm) {
+    const std::string log = TempDataDir() + "/server.log";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        FILE* f = freopen(log.c_str(), "w", stdout);
+        (void)f;
+        execl(BRONYA_SERVER_EXE, BRONYA_SERVER_EXE, "--bind", "127.0.0.1", "--port", "17777", nullptr);
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const Run text = Execute("cat " + log);
+    EXPECT_NE(text.output.find("server stopped"), std::string::npos) << text.output;
+}
+
+}  // namespace
