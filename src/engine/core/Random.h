@@ -10,7 +10,7 @@ namespace eng {
 // same seed gives the same numbers with every compiler and standard library. The online arena
 // relies on this: every peer builds the map from the same seed.
 class Rng {
-  public:
+public:
     explicit Rng(uint64_t seed = 0x853c49e6748fea9bULL) { Seed(seed); }
     // Seeds the default stream (the reference implementation's 0xda3e39cb94b95bdb increment).
     void Seed(uint64_t seed);
@@ -29,14 +29,14 @@ class Rng {
     Vec3 OnUnitSphere();
     Quat Rotation();
 
-  private:
+private:
     uint64_t state = 0;
     uint64_t inc = 0;
 };
 
 // The one shared generator of the process. Map building draws from it in a fixed order.
 class Random {
-  public:
+public:
     static Rng& Shared();
     static void Seed(uint64_t seed) { Shared().Seed(seed); }
     static float Value() { return Shared().Value(); }

@@ -17,7 +17,7 @@ namespace eng {
 // (prefs.json.corrupt-N), logged, and the store starts empty; an unwritable directory is logged
 // once and the store goes on in memory.
 class PreferenceStore {
-  public:
+public:
     using Value = std::variant<int64_t, double, std::string>;
 
     PreferenceStore() = default;  // in memory only, Save does nothing (and returns true)
@@ -53,10 +53,10 @@ class PreferenceStore {
     size_t Size() const { return values.size(); }
 
     // The per-user data directory: `override` when not empty, else $BRONYA_DATA_DIR, else
-    // $XDG_DATA_HOME/bronya, else ~/.local/share/bronya.
+    // $XDG_DATA_HOME/bronya (when absolute, as the XDG spec requires), else ~/.local/share/bronya.
     static std::filesystem::path DataDirectory(const std::string& override = "");
 
-  private:
+private:
     std::filesystem::path file;
     std::map<std::string, Value> values;
     bool warnedUnwritable = false;

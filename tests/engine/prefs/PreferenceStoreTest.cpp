@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // A fresh directory for each test, removed afterwards.
 class PrefsTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string templ = (fs::path(testing::TempDir()) / "bronya-prefs-XXXXXX").string();
         ASSERT_NE(::mkdtemp(templ.data()), nullptr);
