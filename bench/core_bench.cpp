@@ -1,63 +1,47 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/app/Sim.h"
+#include "engine/core/Noise.h"
+#include "engine/core/Random.h"
+#include "engine/math/Math.h"
 
 namespace {
 
-class Counter : public eng::Component {
-public:
-    void Update() override { ticks++; }
-    int ticks = 0;
-};
-
-// One update pass over 10 000 components spread over 1 000 objects.
-void BM_UpdatePass10k(benchmark::State& state) {
-    eng::HeadlessPlatform platform;
-    eng::Engine engine(platform);
-    eng::Scene& scene = engine.GetScene();
-    for (int i = 0; i < 1000; ++i) {
-        eng::SceneObject* o = scene.Create("o");
-        for (int k = 0; k < 10; ++k) o->Add<Counter>();
-    }
-    scene.UpdatePass();
-    for (auto _ : state) scene.UpdatePass();
-    state.SetItemsProcessed(state.iterations() * 10000);
+void BM_RandomRangeInt(benchmark::State& state) {
+    eng::Rng rng(42);
+    for (auto _ : state) benchmark::DoNotOptimize(rng.Range(0, 1000));
 }
-BENCHMARK(BM_UpdatePass10k);
+BENCHMARK(BM_RandomRangeInt);
 
-// World position of the leaf of a 6-deep hierarchy whose root moves every iteration.
-void BM_WorldPositionDeep6(benchmark::State& state) {
-    eng::Scene scene;
-    eng::Transform* parent = nullptr;
-    eng::SceneObject* root = nullptr;
-    eng::SceneObject* leaf = nullptr;
-    for (int d = 0; d < 6; ++d) {
-        leaf = scene.Create("n", parent);
-        if (!root) root = leaf;
-        leaf->GetTransform().SetLocalPosition({1, 0.5f, 2});
-        leaf->GetTransform().SetLocalEulerAngles({5, 10, 0});
-        parent = &leaf->GetTransform();
-    }
-    float x = 0;
+void BM_RandomRangeFloat(benchmark::State& state) {
+    eng::Rng rng(42);
+    for (auto _ : state) benchmark::DoNotOptimize(rng.Range(-5.0f, 5.0f));
+}
+BENCHMARK(BM_RandomRangeFloat);
+
+void BM_RandomSharedRangeInt(benchmark::State& state) {
+    eng::Random::Seed(42);
+    for (auto _ : state) benchmark::DoNotOptimize(eng::Random::Range(0, 1000));
+}
+BENCHMARK(BM_RandomSharedRangeInt);
+
+void BM_NoisePerlin(benchmark::State& state) {
+    float x = 0.123f, y = 4.567f;
     for (auto _ : state) {
-        root->GetTransform().SetLocalPosition({x += 0.001f, 0, 0});
-        benchmark::DoNotOptimize(leaf->GetTransform().Position());
+        benchmark::DoNotOptimize(eng::Noise::Perlin(x, y));
+        x += 0.37f;
+        if (x > 500.0f) x -= 1000.0f;
+        y += 0.11f;
     }
 }
-BENCHMARK(BM_WorldPositionDeep6);
+BENCHMARK(BM_NoisePerlin);
 
-// The same read when nothing moved: the cached path.
-void BM_WorldPositionDeep6Cached(benchmark::State& state) {
-    eng::Scene scene;
-    eng::Transform* parent = nullptr;
-    eng::SceneObject* leaf = nullptr;
-    for (int d = 0; d < 6; ++d) {
-        leaf = scene.Create("n", parent);
-        leaf->GetTransform().SetLocalPosition({1, 0.5f, 2});
-        parent = &leaf->GetTransform();
+void BM_EulerRoundTrip(benchmark::State& state) {
+    float a = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(eng::math::EulerAngles(eng::math::Euler(a, 2 * a, 3 * a)));
+        a += 1.3f;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(leaf->GetTransform().Position());
 }
-BENCHMARK(BM_WorldPositionDeep6Cached);
+BENCHMARK(BM_EulerRoundTrip);
 
 }  // namespace

@@ -12,7 +12,10 @@ namespace eng {
 class Rng {
 public:
     explicit Rng(uint64_t seed = 0x853c49e6748fea9bULL) { Seed(seed); }
+    // Seeds the default stream (the reference implementation's 0xda3e39cb94b95bdb increment).
     void Seed(uint64_t seed);
+    // Seeds with an explicit stream selector, like the reference pcg32_srandom_r(seed, stream).
+    void Seed(uint64_t seed, uint64_t stream);
 
     uint32_t NextU32();
     // Uniform float in [0, 1], both ends possible.

@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/prefs/PreferenceStore.h"
+
+namespace eng {
+namespace {
+namespace fs = std::filesystem;
+
+// A fresh directory for each test, removed afterwards.
+class PrefsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = (fs::path(testing::TempDir()) / "bronya-prefs-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        dir = templ;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    static void WriteFile(const fs::path& p, const std::string& text) {
+        std::ofstream out(p, std::ios::binary);
+        out << text;
+    }
+    static std::string ReadFile(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    fs::path dir;
+};
+
+TEST_F(PrefsTest, RoundTripThroughTheFile) {
+    fs::path file = dir / "nested" / "prefs.json";  // the directory is created by Save
+    {
+        PreferenceStore s(file);
+        s.Load();
+        EXPECT_EQ(s.Size(), 0u);
+        s.SetInt("volume", 7);
+        s.SetInt("negative", -123456);
+        s.SetInt("max", std::numeric_limits<int>::max());
+        s.SetFloat("sensitivity", 0.1f);
+        s.SetFloat("whole", 3.0f);
+        s.SetFloat("tiny", 1.17549435e-38f);
+        s.SetFloat("odd", 0.333333343f);
+        s.SetString("name", "Bronya \xE2\x98\x85 \"quoted\" \\ slash");
+        s.SetString("empty", "");
+        EXPECT_TRUE(s.Save());
+    }
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    std::string text = ReadFile(file);
+    EXPECT_NE(text.find("\"whole\": 3.0"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"sensitivity\": 0.1"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"volume\": 7"), std::string::npos) << text;
+    auto doc = nlohmann::json::parse(text);
+    EXPECT_TRUE(doc["whole"].is_number_float());
+    EXPECT_TRUE(doc["volume"].is_number_integer());
+
+    PreferenceStore s(file);
+    LogCapture log;
+    s.Load();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
+    EXPECT_EQ(s.Size(), 9u);
+    EXPECT_EQ(s.GetInt("volume"), 7);
+    EXPECT_EQ(s.GetInt("negative"), -123456);
+    EXPECT_EQ(s.GetInt("max"), std::numeric_limits<int>::max());
+    EXPECT_EQ(s.GetFloat("sensitivity"), 0.1f);
+    EXPECT_EQ(s.GetFloat("whole"), 3.0f);
+    EXPECT_EQ(s.GetFloat("tiny"), 1.17549435e-38f);
+    EXPECT_EQ(s.GetFloat("odd"), 0.333333343f);
+    EXPECT_EQ(s.GetString("name"), "Bronya \xE2\x98\x85 \"quoted\" \\ slash");
+    EXPECT_EQ(s.GetString("empty", "x"), "");
+    EXPECT_TRUE(s.HasKey("volume"));
+    s.DeleteKey("volume");
+    EXPECT_FALSE(s.HasKey("volume"));
+    s.DeleteAll();
+    EXPECT_EQ(s.Size(), 0u);
+}
+
+TEST_F(PrefsTest, WrongTypesGiveTheFallback) {
+    PreferenceStore s(dir / "p.json");
+    s.SetInt("i", 5);
+    s.SetFloat("f", 2.5f);
+    s.SetFloat("fw", 4.0f);
+    s.SetString("s", "text");
+    EXPECT_EQ(s.GetFloat("i", -1), -1);
+    EXPECT_EQ(s.GetString("i", "fb"), "fb");
+    EXPECT_EQ(s.GetInt("f", -1), -1);
+    EXPECT_EQ(s.GetInt("fw", -1), -1);
+    EXPECT_EQ(s.GetString("f", "fb"), "fb");
+    EXPECT_EQ(s.GetInt("s", -1), -1);
+    EXPECT_EQ(s.GetFloat("s", -1), -1);
+    EXPECT_EQ(s.GetInt("missing", 42), 42);
+    EXPECT_EQ(s.GetFloat("missing", 4.5f), 4.5f);
+    EXPECT_EQ(s.GetString("missing", "fb"), "fb");
+    // Setting another type replaces the value.
+    s.SetString("i", "now a string");
+    EXPECT_EQ(s.GetInt("i", -1), -1);
+    EXPECT_EQ(s.GetString("i"), "now a string");
+
+    // The same after a trip through the file, where 4.0 must stay a float.
+    ASSERT_TRUE(s.Save());
+    PreferenceStore t(dir / "p.json");
+    t.Load();
+    EXPECT_EQ(t.GetInt("fw", -1), -1);
+    EXPECT_EQ(t.GetFloat("fw", -1), 4.0f);
+}
+
+TEST_F(PrefsTest, OutOfRangeNumbersAreWrongTypes) {
+    fs::path file = dir / "p.json";
+    WriteFile(file, R"({"big": 99999999999, "neg": -99999999999, "huge": 123456789012345678901234567890,
+        "u64": 18446744073709551615, "fbig": 1e300, "ok": 12, "okneg": -2147483648, "f": 1.5})");
+    PreferenceStore s(file);
+    LogCapture log;
+    s.Load();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
+    EXPECT_EQ(s.GetInt("big", -1), -1);
+    EXPECT_EQ(s.GetInt("neg", -1), -1);
+    EXPECT_EQ(s.GetInt("huge", -1), -1);
+    EXPECT_EQ(s.GetInt("u64", -1), -1);
+    EXPECT_EQ(s.GetFloat("fbig", -1), -1);  // beyond float's range
+    EXPECT_EQ(s.GetFloat("big", -1), -1);   // an integer is not a float
+    EXPECT_EQ(s.GetInt("ok"), 12);
+    EXPECT_EQ(s.GetInt("okneg"), std::numeric_limits<int>::min());
+    EXPECT_EQ(s.GetFloat("f"), 1.5f);
+}
+
+TEST_F(PrefsTest, UnknownKindsAreSkippedWithOneWarning) {
+    fs::path file = dir / "p.json";
+    WriteFile(file, R"({"a": 1, "arr": [1, 2], "yes": true, "nothing": null, "obj": {"x": 1}, "s": "x"})");
+    PreferenceStore s(file);
+    LogCapture log;
+    s.Load();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
+    EXPECT_EQ(s.Size(), 2u);
+    EXPECT_EQ(s.GetInt("a"), 1);
+    EXPECT_EQ(s.GetString("s"), "x");
+    EXPECT_FALSE(s.HasKey("arr"));
+    EXPECT_TRUE(fs::exists(file));  // a valid file is not set aside
+}
+
+TEST_F(PrefsTest, CorruptFileIsKeptAsideAndStoreStartsEmpty) {
+    fs::path file = dir / "prefs.json";
+    const std::string bad = "{\"volume\": 3,,, oops";
+    WriteFile(file, bad);
+    {
+        PreferenceStore s(file);
+        LogCapture log;
+        s.Load();
+        EXPECT_EQ(s.Size(), 0u);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.Contains("corrupt-1")) << log.Text();
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt-1"), bad);
+        // The store works normally afterwards.
+        s.SetInt("volume", 4);
+        EXPECT_TRUE(s.Save());
+    }
+    // A second bad file (valid JSON, not an object) takes the next free name.
+    WriteFile(file, "[1, 2, 3]");
+    {
+        PreferenceStore s(file);
+        LogCapture log;
+        s.Load();
+        EXPECT_EQ(s.Size(), 0u);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt-2"), "[1, 2, 3]");
+        EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt-1"), bad);
+    }
+    // An empty file is corrupt too.
+    WriteFile(file, "");
+    {
+        PreferenceStore s(file);
+        LogCapture log;
+        s.Load();
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(fs::exists(dir / "prefs.json.corrupt-3"));
+    }
+}
+
+TEST_F(PrefsTest, UnreadableFileIsKeptAside) {
+    // A directory where the file should be cannot be read, even by root.
+    fs::path file = dir / "prefs.json";
+    fs::create_directory(file);
+    PreferenceStore s(file);
+    LogCapture log;
+    s.Load();
+    EXPECT_EQ(s.Size(), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
+    EXPECT_TRUE(fs::is_directory(dir / "prefs.json.corrupt-1"));
+    s.SetInt("a", 1);
+    EXPECT_TRUE(s.Save());
+}
+
+TEST_F(PrefsTest, MissingFileIsEmptyWithoutWarning) {
+    PreferenceStore s(dir / "none.json");
+    LogCapture log;
+    s.Load();
+    EXPECT_EQ(s.Size(), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(PrefsTest, UnwritableDirectoryLogsOnceAndKeepsGoing) {
+    // A regular file standing where a parent directory should be: unwritable even for root.
+    fs::path blocker = dir / "blocker";
+    WriteFile(blocker, "x");
+    PreferenceStore s(blocker / "sub" / "prefs.json");
+    LogCapture log;
+    s.Load();
+    s.SetInt("volume", 3);
+    EXPECT_FALSE(s.Save());
+    EXPECT_FALSE(s.Save());
+    s.SetInt("volume", 4);
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
+    EXPECT_EQ(s.GetInt("volume"), 4);  // still works in memory
+
+    // A second store logs its own warning once.
+    PreferenceStore t(blocker / "prefs.json");
+    EXPECT_FALSE(t.Save());
+    EXPECT_FALSE(t.Save());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+}
+
+TEST_F(PrefsTest, InMemoryStoreSavesNothing) {
+    PreferenceStore s;
+    s.SetInt("a", 1);
+    EXPECT_TRUE(s.Save());
+    s.Load();
+    EXPECT_EQ(s.Size(), 0u);
+}
+
+TEST_F(PrefsTest, InvalidUtf8DoesNotBreakSave) {
+    PreferenceStore s(dir / "p.json");
+    s.SetString("bad", std::string("a\xFF"
+                                   "b"));
+    s.SetInt("n", 1);
+    EXPECT_TRUE(s.Save());
+    PreferenceStore t(dir / "p.json");
+    t.Load();
+    EXPECT_EQ(t.GetInt("n"), 1);
+    EXPECT_EQ(t.GetString("bad"),
+              "a\xEF\xBF\xBD"
+              "b");
+}
+
+TEST(PrefsDataDirectory, Order) {
+    auto saved = [](const char* n) -> std::optional<std::string> {
+        const char* v = std::getenv(n);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    auto restore = [](const char* n, const std::optional<std::string>& v) {
+        if (v)
+            ::setenv(n, v->c_str(), 1);
+        else
+            ::unsetenv(n);
+    };
+    auto b = saved("BRONYA_DATA_DIR"), x = saved("XDG_DATA_HOME"), h = saved("HOME");
+
+    ::setenv("BRONYA_DATA_DIR", "/data/b", 1);
+    ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(PreferenceStore::DataDirectory("/over"), fs::path("/over"));
+    EXPECT_EQ(PreferenceStore::DataDirectory(), fs::path("/data/b"));
+    ::setenv("BRONYA_DATA_DIR", "", 1);
+    EXPECT_EQ(PreferenceStore::DataDirectory(), fs::path("/data/xdg/bronya"));
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(PreferenceStore::DataDirectory(), fs::path("/home/someone/.local/share/bronya"));
+
+    restore("BRONYA_DATA_DIR", b);
+    restore("XDG_DATA_HOME", x);
+    restore("HOME", h);
+}
+
+// Two distinct full value sets over the same keys, so a torn or mixed file is detectable.
+void FillSet(PreferenceStore& s, int set, int keys) {
+    for (int i = 0; i < keys; ++i) {
+        std::string k = std::to_string(i);
+        s.SetInt("i" + k, set == 0 ? i : -i - 1000000);
+        s.SetFloat("f" + k, set == 0 ? i * 0.5f : i * -0.25f - 7.0f);
+        s.SetString("s" + k, (set == 0 ? "alpha-" : "bravo-long-value-") + k);
+    }
+}
+
+// Which set the store holds exactly: 0, 1, or -1 for neither.
+int WhichSet(const PreferenceStore& s, int keys) {
+    if (s.Size() != static_cast<size_t>(3 * keys)) return -1;
+    for (int set = 0; set < 2; ++set) {
+        PreferenceStore want;
+        FillSet(want, set, keys);
+        bool same = true;
+        for (int i = 0; i < keys && same; ++i) {
+            std::string k = std::to_string(i);
+            same = s.GetInt("i" + k, 1) == want.GetInt("i" + k, 2) &&
+                   s.GetFloat("f" + k, 1) == want.GetFloat("f" + k, 2) &&
+                   s.GetString("s" + k, "1") == want.GetString("s" + k, "2");
+        }
+        if (same) return set;
+    }
+    return -1;
+}
+
+TEST_F(PrefsTest, KilledInTheMiddleOfSavingLeavesOldOrNew) {
+    const int keys = 3000;
+    fs::path file = dir / "prefs.json";
+    Rng pick(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    bool everSaved = false;
+    int sawOld = 0, sawNew = 0, midSave = 0;
+    for (int round = 0; round < 16; ++round) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Log::SetSink([](LogLevel, std::string_view) {});
+            // Two stores on the same file, filled once, so the loop spends its time saving.
+            PreferenceStore a(file), b(file);
+            FillSet(a, 0, keys);
+            FillSet(b, 1, keys);
+            for (;;) {
+                a.Save();
+                b.Save();
+            }
+        }
+        int ms = pick.Range(1, 31);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+
+        if (fs::exists(file.string() + ".tmp")) ++midSave;  // killed while writing the temporary file
+        if (!fs::exists(file)) {
+            EXPECT_FALSE(everSaved) << "the file vanished after round " << round;
+            continue;
+        }
+        everSaved = true;
+        std::string text = ReadFile(file);
+        ASSERT_FALSE(text.empty()) << "round " << round;
+        auto doc = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << "torn file in round " << round;
+        PreferenceStore s(file);
+        LogCapture log;
+        s.Load();
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.Text();
+        int which = WhichSet(s, keys);
+        ASSERT_NE(which, -1) << "mixed or partial contents in round " << round;
+        (which == 0 ? sawOld : sawNew)++;
+    }
+    EXPECT_TRUE(everSaved);
+    RecordProperty("set0", sawOld);
+    RecordProperty("set1", sawNew);
+    RecordProperty("killedMidSave", midSave);
+}
+
+}  // namespace
+}  // namespace eng
