@@ -12,13 +12,13 @@
 
 namespace {
 
-struct Run {
+struct ProcessResult {
     int status = -1;
     std::string output;
 };
 
-Run Execute(const std::string& command) {
-    Run r;
+ProcessResult Execute(const std::string& command) {
+    ProcessResult r;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return r;
     char buf[512];
@@ -35,12 +35,12 @@ std::string TempDataDir() {
 }
 
 TEST(Game, HeadlessFramesExitsCleanly) {
-    const Run r = Execute(std::string(BRONYA_GAME_EXE) + " --headless --frames 100 --data-dir " + TempDataDir());
+    const ProcessResult r = Execute(std::string(BRONYA_GAME_EXE) + " --headless --frames 100 --data-dir " + TempDataDir());
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST(Game, UnknownOptionPrintsUsageAndExitsWithTwo) {
-    const Run r = Execute(std::string(BRONYA_GAME_EXE) + " --no-such-option");
+    const ProcessResult r = Execute(std::string(BRONYA_GAME_EXE) + " --no-such-option");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("unknown option '--no-such-option'"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("usage:"), std::string::npos);
@@ -62,7 +62,7 @@ TEST(Server, StartsAndStopsCleanlyOnSigterm) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    const Run text = Execute("cat " + log);
+    const ProcessResult text = Execute("cat " + log);
     EXPECT_NE(text.output.find("server stopped"), std::string::npos) << text.output;
 }
 

@@ -115,15 +115,13 @@ TEST(Lifecycle, ExecutionOrderThenCreationOrder) {
     sim.Step();
     j.clear();
     for (Recorder* r : rs) r->logUpdate = true;
-    rs.push_back(s.Create("5")->Add<Recorder>(j, "early", -1));  // joins the order when merged
+    rs.push_back(s.Create("5")->Add<Recorder>(j, "early", -1));  // a newcomer takes its place by order
     rs.back()->logUpdate = true;
-    sim.Step();
     sim.Step();
     Journal updates;
     for (const auto& e : j)
         if (e.ends_with(":update")) updates.push_back(e);
-    EXPECT_EQ(updates, (Journal{"first:update", "zeroA:update", "zeroB:update", "late5:update",  //
-                                "first:update", "early:update", "zeroA:update", "zeroB:update", "late5:update"}));
+    EXPECT_EQ(updates, (Journal{"first:update", "early:update", "zeroA:update", "zeroB:update", "late5:update"}));
 }
 
 // Frames of uneven length: the number of fixed steps follows the accumulated scaled time.
@@ -141,9 +139,9 @@ TEST(FixedStep, CountFollowsAccumulatedTime) {
         {{1.0f}, 16},  // a one-second hitch is clipped to a third of a second
     };
     for (const Case& c : cases) {
+        Journal j;
         HeadlessPlatform p;
         Engine engine(p);
-        Journal j;
         auto* r = engine.GetScene().Create("A")->Add<Recorder>(j, "a");
         for (float f : c.frames) engine.Frame(f);
         EXPECT_EQ(r->fixedSteps, c.steps) << "first frame " << c.frames.front();

@@ -79,7 +79,7 @@ TEST(Invoke, SameDueTimeRunsInSchedulingOrderAndACallMayReschedule) {
     Sim sim(0.1f);
     auto* c = sim.GetScene().Create("A")->Add<Chain>();
     c->Go();
-    sim.Step(3);
+    sim.Step(2);
     EXPECT_EQ(c->order, (std::vector<int>{1, 2}));
     sim.Step();  // the zero-delay call made inside a call waits one frame
     EXPECT_EQ(c->order, (std::vector<int>{1, 2, 9}));
