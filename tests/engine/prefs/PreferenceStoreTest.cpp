@@ -316,25 +316,43 @@ int WhichSet(const PreferenceStore& s, int keys) {
 TEST_F(PrefsTest, KilledInTheMiddleOfSavingLeavesOldOrNew) {
     const int keys = 3000;
     fs::path file = dir / "prefs.json";
+
+    // Time one save of this size here, so the kill delays fit the build (sanitizers are slow).
+    PreferenceStore probe(dir / "probe" / "prefs.json");
+    FillSet(probe, 0, keys);
+    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(probe.Save());
+    auto saveUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    const int maxDelayUs = static_cast<int>(std::max<int64_t>(2000, 4 * saveUs.count()));
+
     Rng pick(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     bool everSaved = false;
     int sawOld = 0, sawNew = 0, midSave = 0;
     for (int round = 0; round < 16; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(ready[0]);
             Log::SetSink([](LogLevel, std::string_view) {});
             // Two stores on the same file, filled once, so the loop spends its time saving.
             PreferenceStore a(file), b(file);
             FillSet(a, 0, keys);
             FillSet(b, 1, keys);
+            char c = 1;
+            if (::write(ready[1], &c, 1) != 1) ::_exit(2);
             for (;;) {
                 a.Save();
                 b.Save();
             }
         }
-        int ms = pick.Range(1, 31);
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        ::close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(pick.Range(0, maxDelayUs)));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -358,7 +376,9 @@ TEST_F(PrefsTest, KilledInTheMiddleOfSavingLeavesOldOrNew) {
         ASSERT_NE(which, -1) << "mixed or partial contents in round " << round;
         (which == 0 ? sawOld : sawNew)++;
     }
+    // With delays up to four saves long, some kill comes after a finished save.
     EXPECT_TRUE(everSaved);
+    RecordProperty("saveMicros", static_cast<int>(saveUs.count()));
     RecordProperty("set0", sawOld);
     RecordProperty("set1", sawNew);
     RecordProperty("killedMidSave", midSave);
