@@ -32,6 +32,17 @@ bool ToSize(const std::string& s, int& w, int& h) {
     return true;
 }
 
+// A setter for an integer option stored in `field`, accepting min..max.
+template <typename Options>
+auto IntOption(int Options::*field, long long min, long long max) {
+    return [field, min, max](Options& o, const std::string& v) {
+        long long n = 0;
+        if (!ToInt(v, min, max, n)) return false;
+        o.*field = static_cast<int>(n);
+        return true;
+    };
+}
+
 // A table of options: flags take no value, the rest take exactly one.
 template <typename Options>
 struct OptionTable {
@@ -81,13 +92,7 @@ Parsed<AppOptions> ParseAppOptions(const std::vector<std::string>& args) {
             {"--fullscreen", [](AppOptions& o) { return o.fullscreen = true; }},
         },
         {
-            {"--frames",
-             [](AppOptions& o, const std::string& v) {
-                 long long n = 0;
-                 if (!ToInt(v, 0, 1'000'000'000, n)) return false;
-                 o.frames = static_cast<int>(n);
-                 return true;
-             }},
+            {"--frames", IntOption(&AppOptions::frames, 0, 1'000'000'000)},
             {"--data-dir", [](AppOptions& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
             {"--window", [](AppOptions& o, const std::string& v) { return ToSize(v, o.width, o.height); }},
             {"--server", [](AppOptions& o, const std::string& v) { return !(o.server = v).empty(); }},
@@ -109,27 +114,9 @@ Parsed<ServerOptions> ParseServerOptions(const std::vector<std::string>& args) {
         {},
         {
             {"--bind", [](ServerOptions& o, const std::string& v) { return !(o.bind = v).empty(); }},
-            {"--port",
-             [](ServerOptions& o, const std::string& v) {
-                 long long n = 0;
-                 if (!ToInt(v, 1, 65535, n)) return false;
-                 o.port = static_cast<int>(n);
-                 return true;
-             }},
-            {"--max-players",
-             [](ServerOptions& o, const std::string& v) {
-                 long long n = 0;
-                 if (!ToInt(v, 1, 256, n)) return false;
-                 o.maxPlayers = static_cast<int>(n);
-                 return true;
-             }},
-            {"--frames",
-             [](ServerOptions& o, const std::string& v) {
-                 long long n = 0;
-                 if (!ToInt(v, 0, 1'000'000'000, n)) return false;
-                 o.frames = static_cast<int>(n);
-                 return true;
-             }},
+            {"--port", IntOption(&ServerOptions::port, 1, 65535)},
+            {"--max-players", IntOption(&ServerOptions::maxPlayers, 1, 256)},
+            {"--frames", IntOption(&ServerOptions::frames, 0, 1'000'000'000)},
             {"--data-dir", [](ServerOptions& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
         }};
     return table.Parse(args);
