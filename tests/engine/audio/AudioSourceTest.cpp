@@ -124,7 +124,7 @@ TEST_F(SilentPlayback, SoundAtAPointLastsAsLongAsItsClip) {
     EXPECT_EQ(audio->VoiceCount(), 0);
 }
 
-TEST(AudioWithoutDevice, WarnsOnceAndListenersStillWork) {
+TEST(AudioWithoutDevice, WarnsOnceAndSourcesKeepTheirState) {
     Log::ForgetOnceKeys();
     LogCapture log;
     for (int scene = 0; scene < 2; ++scene) {

@@ -35,17 +35,18 @@ constexpr const char* kChildEnv = "BRONYA_AUDIO_CHILD";
 
 // When, in seconds after the device opened, each step of the child's timeline took effect.
 struct Marks {
-    double shot = 0, far = 0, near = 0, end = 0;
+    double shot = 0, far = 0, near = 0, muted = 0, end = 0;
 };
 
 // The child: a listener at the origin facing +Z; silence; a shot 3 m to its right; silence again
 // while a tank idles and fires 200 m away (beyond both roll-off ranges); then the listener walks up
-// to 3 m behind that tank and hears its engine.
+// to 3 m behind that tank and hears its engine, and its master volume drops to a quarter (as the
+// battle HUD does during a concussion).
 void RenderTimeline(const fs::path& dir) {
     eng::Sim sim(1.0f / 60);
     eng::Scene& scene = sim.GetScene();
     eng::SceneObject* camera = scene.Create("MainCamera");
-    camera->Add<eng::AudioListener>();
+    auto* ears = camera->Add<eng::AudioListener>();
     ASSERT_TRUE(scene.System<eng::AudioSystem>().HasDevice());
     const auto opened = std::chrono::steady_clock::now();
     auto elapsed = [&] {
@@ -83,9 +84,14 @@ void RenderTimeline(const fs::path& dir) {
     marks.near = elapsed();
 
     runUntil(2.3);
+    ears->volume = 0.25f;
+    sim.Step();
+    marks.muted = elapsed();
+
+    runUntil(2.7);
     marks.end = elapsed();
     std::ofstream(dir / "marks.txt") << marks.shot << ' ' << marks.far << ' ' << marks.near << ' '
-                                     << marks.end;
+                                     << marks.muted << ' ' << marks.end;
 }
 
 // Runs this same test in a child process with `extra` added to a copy of the environment from which
@@ -202,7 +208,7 @@ TEST(ShotWaveOutput, HeardWhereItPlaysAndNowhereElse) {
     std::string error;
     ASSERT_TRUE(ReadWave(dir / "out.wav", wave, error)) << error;
     Marks m;
-    ASSERT_TRUE(std::ifstream(dir / "marks.txt") >> m.shot >> m.far >> m.near >> m.end);
+    ASSERT_TRUE(std::ifstream(dir / "marks.txt") >> m.shot >> m.far >> m.near >> m.muted >> m.end);
     fs::remove_all(dir);
     ASSERT_EQ(wave.rate, 44100);
     ASSERT_GE(wave.Count() / double(wave.rate), m.end - 0.1) << "the file is shorter than the timeline";
@@ -218,9 +224,12 @@ TEST(ShotWaveOutput, HeardWhereItPlaysAndNowhereElse) {
     const Level far = Measure(wave, m.far + 0.05, m.near - 0.06);
     EXPECT_LT(far.peak, 1e-4f) << "a tank beyond its roll-off range is heard";
 
-    const Level near = Measure(wave, m.near + 0.06, m.end - 0.05);
+    const Level near = Measure(wave, m.near + 0.06, m.muted - 0.05);
     EXPECT_GT(near.left, 0.01) << "the engine 3 m ahead is not heard";
     EXPECT_NEAR(near.left / near.right, 1.0, 0.2) << "a source straight ahead is off to one side";
+
+    const Level muted = Measure(wave, m.muted + 0.06, m.end - 0.05);
+    EXPECT_NEAR(muted.left / near.left, 0.25, 0.05) << "the listener's master volume is not applied";
 }
 
 }  // namespace

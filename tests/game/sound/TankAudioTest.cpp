@@ -120,15 +120,16 @@ TEST_F(TankAudioTest, PausedOrStoppedGameHoldsTheSound) {
 
 TEST_F(TankAudioTest, ReportsPlayOnceAtARandomPitch) {
     struct Case {
-        void (TankAudio::*play)();
+        void (*play)(TankAudio&);
         float minPitch, maxPitch;
     };
     eng::AudioSystem& mixer = sim.GetScene().System<eng::AudioSystem>();
-    for (Case c : {Case{&TankAudio::PlayShot, 0.95f, 1.06f}, Case{&TankAudio::PlayBoom, 0.88f, 0.98f}}) {
+    for (Case c : {Case{[](TankAudio& a) { a.PlayShot(); }, 0.95f, 1.06f},
+                   Case{[](TankAudio& a) { a.PlayBoom(); }, 0.88f, 0.98f}}) {
         std::set<float> pitches;
         for (int i = 0; i < 20; ++i) {
             const int voices = mixer.VoiceCount();
-            (audio->*c.play)();
+            c.play(*audio);
             EXPECT_EQ(mixer.VoiceCount(), voices + 1);
             pitches.insert(audio->sfx->pitch);
             EXPECT_GE(audio->sfx->pitch, c.minPitch);
