@@ -35,13 +35,14 @@ constexpr const char* kChildEnv = "BRONYA_AUDIO_CHILD";
 
 // When, in seconds after the device opened, each step of the child's timeline took effect.
 struct Marks {
-    double shot = 0, far = 0, near = 0, muted = 0, end = 0;
+    double shot = 0, far = 0, near = 0, mid = 0, muted = 0, end = 0;
 };
 
 // The child: a listener at the origin facing +Z; silence; a shot 3 m to its right; silence again
 // while a tank idles and fires 200 m away (beyond both roll-off ranges); then the listener walks up
-// to 3 m behind that tank and hears its engine, and its master volume drops to a quarter (as the
-// battle HUD does during a concussion).
+// to 3 m behind that tank and hears its engine, backs off to 37 m (half-way through the engine's
+// 4 m to 70 m roll-off) and has its master volume lowered to a quarter (as the battle HUD does
+// during a concussion).
 void RenderTimeline(const fs::path& dir) {
     eng::Sim sim(1.0f / 60);
     eng::Scene& scene = sim.GetScene();
@@ -84,14 +85,19 @@ void RenderTimeline(const fs::path& dir) {
     marks.near = elapsed();
 
     runUntil(2.3);
+    camera->GetTransform().SetPosition(eng::Vec3{0, 0, 163});
+    sim.Step();
+    marks.mid = elapsed();
+
+    runUntil(2.7);
     ears->volume = 0.25f;
     sim.Step();
     marks.muted = elapsed();
 
-    runUntil(2.7);
+    runUntil(3.1);
     marks.end = elapsed();
     std::ofstream(dir / "marks.txt") << marks.shot << ' ' << marks.far << ' ' << marks.near << ' '
-                                     << marks.muted << ' ' << marks.end;
+                                     << marks.mid << ' ' << marks.muted << ' ' << marks.end;
 }
 
 // Runs this same test in a child process with `extra` added to a copy of the environment from which
@@ -208,7 +214,7 @@ TEST(ShotWaveOutput, HeardWhereItPlaysAndNowhereElse) {
     std::string error;
     ASSERT_TRUE(ReadWave(dir / "out.wav", wave, error)) << error;
     Marks m;
-    ASSERT_TRUE(std::ifstream(dir / "marks.txt") >> m.shot >> m.far >> m.near >> m.muted >> m.end);
+    ASSERT_TRUE(std::ifstream(dir / "marks.txt") >> m.shot >> m.far >> m.near >> m.mid >> m.muted >> m.end);
     fs::remove_all(dir);
     ASSERT_EQ(wave.rate, 44100);
     ASSERT_GE(wave.Count() / double(wave.rate), m.end - 0.1) << "the file is shorter than the timeline";
@@ -224,12 +230,17 @@ TEST(ShotWaveOutput, HeardWhereItPlaysAndNowhereElse) {
     const Level far = Measure(wave, m.far + 0.05, m.near - 0.06);
     EXPECT_LT(far.peak, 1e-4f) << "a tank beyond its roll-off range is heard";
 
-    const Level near = Measure(wave, m.near + 0.06, m.muted - 0.05);
+    const Level near = Measure(wave, m.near + 0.06, m.mid - 0.05);
     EXPECT_GT(near.left, 0.01) << "the engine 3 m ahead is not heard";
     EXPECT_NEAR(near.left / near.right, 1.0, 0.2) << "a source straight ahead is off to one side";
 
+    // The mixer's roll-off is the one the engine computes.
+    const Level mid = Measure(wave, m.mid + 0.06, m.muted - 0.05);
+    EXPECT_NEAR(mid.left / near.left, eng::AudioSource::DistanceGain(37, 4, 70), 0.05)
+        << "the roll-off half-way between the engine's minimum and maximum distance";
+
     const Level muted = Measure(wave, m.muted + 0.06, m.end - 0.05);
-    EXPECT_NEAR(muted.left / near.left, 0.25, 0.05) << "the listener's master volume is not applied";
+    EXPECT_NEAR(muted.left / mid.left, 0.25, 0.05) << "the listener's master volume is not applied";
 }
 
 }  // namespace
