@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -35,7 +36,8 @@ std::string TempDataDir() {
 }
 
 TEST(Game, HeadlessFramesExitsCleanly) {
-    const ProcessResult r = Execute(std::string(BRONYA_GAME_EXE) + " --headless --frames 100 --data-dir " + TempDataDir());
+    const ProcessResult r =
+        Execute(std::string(BRONYA_GAME_EXE) + " --headless --frames 100 --data-dir " + TempDataDir());
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
@@ -44,6 +46,34 @@ TEST(Game, UnknownOptionPrintsUsageAndExitsWithTwo) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("unknown option '--no-such-option'"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("usage:"), std::string::npos);
+}
+
+TEST(Game, WindowedRunWritesTheLastFrameAsPng) {
+    const std::string png = TempDataDir() + "/last-frame.png";
+    std::filesystem::remove(png);
+    const ProcessResult r =
+        Execute(std::string(BRONYA_GAME_EXE) + " --frames 5 --window 320x200 --screenshot " + png +
+                " --data-dir " + TempDataDir());
+    ASSERT_EQ(r.status, 0) << r.output;
+    // A PNG file: its signature, then the IHDR chunk with the window's size in pixels.
+    FILE* f = std::fopen(png.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char head[24] = {};
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    ASSERT_EQ(n, sizeof head);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(head + 1), 3), "PNG");
+    EXPECT_EQ((head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19], 320);
+    EXPECT_EQ((head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23], 200);
+    EXPECT_GT(std::filesystem::file_size(png), 100u);
+}
+
+TEST(Game, NoDisplayExitsWithOneClearLine) {
+    const ProcessResult r = Execute("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
+                                    std::string(BRONYA_GAME_EXE) + " --frames 5 --data-dir " + TempDataDir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("cannot open the game window: no display"), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
 }
 
 TEST(Server, StartsAndStopsCleanlyOnSigterm) {

@@ -1,0 +1,140 @@
+#include "engine/app/SdlPlatform.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <cstring>
+
+#include "engine/app/WindowPlatform.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/gl/GlRenderer.h"
+
+namespace eng {
+
+std::unique_ptr<Platform> CreateWindowPlatform(const AppOptions& options, std::string& error) {
+    return SdlPlatform::Create(options, error);
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std::string& error) {
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+    // EGL on X11 too: the same context path as Android.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = fmt::format("no display available (SDL video: {})", SDL_GetError());
+        return nullptr;
+    }
+    p->videoStarted = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int w = options.width > 0 ? options.width : 1280, h = options.height > 0 ? options.height : 720;
+    p->window = SDL_CreateWindow("Bronya", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!p->window) {
+        error = fmt::format("cannot create an OpenGL ES 3.0 window ({})", SDL_GetError());
+        return nullptr;
+    }
+    p->context = SDL_GL_CreateContext(p->window);
+    if (!p->context) {
+        error = fmt::format("no OpenGL ES 3.0 context ({})", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(p->window, p->context);
+    if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("vsync is not available: {}", SDL_GetError());
+
+    p->renderer = std::make_unique<gl::GlRenderer>();
+    if (!p->renderer->Init(error)) {
+        p->renderer.reset();
+        return nullptr;
+    }
+    p->captureFrames = !options.screenshot.empty();
+    p->UpdateSizes();
+    if (std::strcmp(SDL_GetPlatform(), "Android") != 0 && std::strcmp(SDL_GetPlatform(), "iOS") != 0)
+        SDL_StartTextInput();  // on phones the GUI raises the keyboard when a field wants it
+    Log::Info("OpenGL ES: {} ({})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return p;
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (context) SDL_GL_MakeCurrent(window, context);
+    renderer.reset();
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+const RenderStats& SdlPlatform::Stats() const {
+    return renderer->Stats();
+}
+
+void SdlPlatform::UpdateSizes() {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window, &pixelW, &pixelH);
+    events.SetSizes(ww, wh, pixelW, pixelH);
+}
+
+void SdlPlatform::ApplyCursor(const Input& input) {
+    const int lock = input.CursorLocked() ? 1 : 0, visible = input.CursorVisible() ? 1 : 0;
+    if (lock != appliedLock) {
+        SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
+        appliedLock = lock;
+    }
+    if (visible != appliedVisible) {
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+        appliedVisible = visible;
+    }
+}
+
+void SdlPlatform::PollEvents(Input& input) {
+    input.SetMobilePlatform(std::strcmp(SDL_GetPlatform(), "Android") == 0 ||
+                            std::strcmp(SDL_GetPlatform(), "iOS") == 0);
+    ApplyCursor(input);
+    UpdateSizes();
+    events.BeginFrame(input);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
+        events.Handle(e, input);
+    }
+    input.SetScreenSize(Vec2(pixelW, pixelH));
+}
+
+void SdlPlatform::Render(Scene& scene) {
+    SDL_GL_MakeCurrent(window, context);
+    renderer->Render(scene, pixelW, pixelH);
+}
+
+void SdlPlatform::Present(Scene& scene) {
+    scene.SystemsDrawOverlay();
+    if (captureFrames) {
+        // Read before the swap: afterwards the back buffer's content is undefined.
+        lastWidth = pixelW;
+        lastHeight = pixelH;
+        lastFrame.resize(static_cast<size_t>(lastWidth) * lastHeight * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, lastWidth, lastHeight, GL_RGBA, GL_UNSIGNED_BYTE, lastFrame.data());
+    }
+    SDL_GL_SwapWindow(window);
+}
+
+bool SdlPlatform::Screenshot(const std::string& pngPath) {
+    if (lastFrame.empty()) {
+        Log::Error("no frame was kept for a screenshot");
+        return false;
+    }
+    return PngWriter::WriteBottomUp(pngPath, lastWidth, lastHeight, lastFrame);
+}
+
+}  // namespace eng

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/CommandLine.h"
+#include "engine/app/Platform.h"
+#include "engine/app/SdlInput.h"
+#include "engine/render/RenderStats.h"
+
+struct SDL_Window;
+
+namespace eng {
+
+namespace gl {
+class GlRenderer;
+}
+
+// The game window: SDL2 with an OpenGL ES 3.0 context (the same path as on Android) and the GL
+// renderer. Owns the window, the context and the renderer, and frees them in reverse order.
+class SdlPlatform final : public Platform {
+  public:
+    // Null with one line of reason in `error` when there is no display or no usable GL ES 3.0.
+    static std::unique_ptr<SdlPlatform> Create(const AppOptions& options, std::string& error);
+    ~SdlPlatform() override;
+
+    void PollEvents(Input& input) override;
+    void Render(Scene& scene) override;
+    void Present(Scene& scene) override;
+    bool Screenshot(const std::string& pngPath) override;
+
+    // Keeps a copy of every presented frame for Screenshot (on when the options ask for one).
+    void SetCaptureFrames(bool on) { captureFrames = on; }
+    // The last presented frame: width x height RGBA pixels, rows bottom up. Empty before a
+    // captured frame.
+    const std::vector<uint8_t>& LastFrame() const { return lastFrame; }
+    int LastFrameWidth() const { return lastWidth; }
+    int LastFrameHeight() const { return lastHeight; }
+
+    const RenderStats& Stats() const;
+    // Drawable size in pixels.
+    int PixelWidth() const { return pixelW; }
+    int PixelHeight() const { return pixelH; }
+
+  private:
+    SdlPlatform() = default;
+    void UpdateSizes();
+    void ApplyCursor(const Input& input);
+
+    SDL_Window* window = nullptr;
+    void* context = nullptr;  // SDL_GLContext
+    std::unique_ptr<gl::GlRenderer> renderer;
+    SdlInput events;
+    int pixelW = 1, pixelH = 1;
+    bool captureFrames = false;
+    std::vector<uint8_t> lastFrame;
+    int lastWidth = 0, lastHeight = 0;
+    int appliedLock = -1, appliedVisible = -1;  // cursor state last given to SDL
+    bool videoStarted = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/render/Mesh.h"
+
+namespace eng {
+
+enum class PrimitiveType { Box, Sphere, Cylinder };
+
+// The shared primitive meshes, centred on the origin: the box is a cube of edge 1, the sphere has
+// diameter 1, the cylinder has diameter 1 and height 2 along Y. Every caller gets the same mesh,
+// which is what lets the renderer draw hundreds of parts in one instanced call.
+class Primitives {
+  public:
+    static std::shared_ptr<Mesh> Get(PrimitiveType type);
+    static std::shared_ptr<Mesh> Box() { return Get(PrimitiveType::Box); }
+    static std::shared_ptr<Mesh> Sphere() { return Get(PrimitiveType::Sphere); }
+    static std::shared_ptr<Mesh> Cylinder() { return Get(PrimitiveType::Cylinder); }
+
+    // Tessellation of the round primitives.
+    static constexpr int kSegments = 24;  // around the axis
+    static constexpr int kRings = 16;     // pole to pole on the sphere
+};
+
+}  // namespace eng

@@ -1,0 +1,401 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlResources.h"
+#include "engine/render/gl/GlShaderSources.h"
+
+namespace eng::gl {
+namespace {
+
+constexpr int kFirstInstanceAttribute = 3;
+
+// A plane n.p + d >= 0 for points on the inner side.
+struct Plane {
+    Vec3 n;
+    float d;
+};
+
+void ExtractFrustum(const Mat4& m, Plane out[6]) {
+    const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    const Vec4 rows[6] = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+    for (int i = 0; i < 6; ++i) {
+        const float len = glm::length(Vec3(rows[i]));
+        out[i] = {Vec3(rows[i]) / len, rows[i].w / len};
+    }
+}
+
+void SetColor3(int location, Color c, float scale = 1) {
+    if (location >= 0) glUniform3f(location, c.r * scale, c.g * scale, c.b * scale);
+}
+
+}  // namespace
+
+struct GlRenderer::CameraView {
+    Mat4 viewProj;
+    Vec3 eye;
+    Plane frustum[6];
+};
+
+size_t GlRenderer::BatchKeyHash::operator()(const BatchKey& k) const {
+    const size_t a = std::hash<const void*>()(k.mesh), b = std::hash<const void*>()(k.texture);
+    return a ^ (b * 0x9e3779b97f4a7c15ull) ^ (static_cast<size_t>(k.shader) << 1) ^ (k.transparent ? 1 : 0);
+}
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    lit.reset();
+    unlit.reset();
+    sky.reset();
+    ribbon.reset();
+    const GLuint buffers[] = {instanceBuffer, ribbonBuffer};
+    glDeleteBuffers(2, buffers);
+    const GLuint arrays[] = {ribbonVao, emptyVao};
+    glDeleteVertexArrays(2, arrays);
+    glDeleteTextures(1, &whiteTexture);
+    // Meshes and textures that outlive this renderer keep GL names of a context about to go.
+    context->alive = false;
+}
+
+bool GlRenderer::Init(std::string& error) {
+    lit = std::make_unique<GlProgram>();
+    unlit = std::make_unique<GlProgram>();
+    sky = std::make_unique<GlProgram>();
+    ribbon = std::make_unique<GlProgram>();
+    std::string why;
+    if (!lit->Build(kMeshVertex, kLitFragment, why) || !unlit->Build(kMeshVertex, kUnlitFragment, why) ||
+        !sky->Build(kSkyVertex, kSkyFragment, why) || !ribbon->Build(kRibbonVertex, kRibbonFragment, why)) {
+        error = "GLSL ES 3.00 programs do not build: " + why;
+        return false;
+    }
+    glGenBuffers(1, &instanceBuffer);
+    glGenBuffers(1, &ribbonBuffer);
+    glGenVertexArrays(1, &emptyVao);
+    glGenVertexArrays(1, &ribbonVao);
+    glBindVertexArray(ribbonVao);
+    glBindBuffer(GL_ARRAY_BUFFER, ribbonBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(RibbonVertex),
+                          reinterpret_cast<const void*>(offsetof(RibbonVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(RibbonVertex),
+                          reinterpret_cast<const void*>(offsetof(RibbonVertex, color)));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return true;
+}
+
+void GlRenderer::Render(Scene& scene, int width, int height) {
+    stats = RenderStats{};
+    RenderWorld& world = scene.System<RenderWorld>();
+    const RenderSettings& settings = scene.System<RenderSettings>();
+    const std::vector<Camera*> cameras = world.CamerasByDepth();
+    if (cameras.empty()) {
+        // Nothing looks at the scene: show black rather than last frame's leftovers.
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    for (const Camera* camera : cameras) RenderCamera(*camera, world, settings, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glViewport(0, 0, width, height);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+void GlRenderer::RenderCamera(const Camera& camera, const RenderWorld& world, const RenderSettings& settings,
+                              int width, int height) {
+    ++stats.cameras;
+    const Vec4 r = camera.PixelRect(Vec2(width, height));
+    const GLint x = static_cast<GLint>(r.x), y = static_cast<GLint>(r.y);
+    const GLsizei w = std::max(1, static_cast<GLsizei>(r.z + 0.5f)),
+                  h = std::max(1, static_cast<GLsizei>(r.w + 0.5f));
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+
+    CameraView view;
+    view.viewProj = camera.ProjectionMatrix(float(w) / float(h)) * camera.ViewMatrix();
+    view.eye = camera.GetTransform().Position();
+    ExtractFrustum(view.viewProj, view.frustum);
+
+    glDepthMask(GL_TRUE);
+    switch (camera.clear) {
+        case Camera::Clear::SolidColor:
+            glClearColor(camera.background.r, camera.background.g, camera.background.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::Clear::Sky:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawSky(view, settings);
+            break;
+        case Camera::Clear::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+    }
+
+    Collect(world, view);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    DrawBatches(view, settings, world, false);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBatches(view, settings, world, true);
+    DrawRibbons(world, view, settings);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Collect(const RenderWorld& world, const CameraView& view) {
+    for (Batch& b : batches) b.instances.clear();
+    size_t used = 0;
+    batchIndex.clear();
+    for (const MeshRenderer* r : world.Renderers()) {
+        const Mesh* mesh = r->GetMesh().get();
+        const Material* mat = r->GetMaterial().get();
+        if (!mesh || !mat) continue;
+        if (!mesh->Valid()) {
+            Log::WarnOnce(fmt::format("invalid mesh {}", static_cast<const void*>(mesh)),
+                          "mesh of '{}' has indices past its vertices; not drawn", r->Object().Name());
+            continue;
+        }
+        const Mat4& model = r->GetTransform().LocalToWorld();
+        const Bounds& bounds = mesh->GetBounds();
+        const Vec3 centre = Vec3(model * Vec4(bounds.Center(), 1));
+        const float scale =
+            std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        const float radius = glm::length(bounds.Extents()) * scale;
+        bool inside = true;
+        for (const Plane& p : view.frustum)
+            if (glm::dot(p.n, centre) + p.d < -radius) {
+                inside = false;
+                break;
+            }
+        if (!inside) {
+            ++stats.culled;
+            continue;
+        }
+
+        const BatchKey key{mesh, mat->MainTexture().get(), static_cast<int>(mat->GetShader().Kind()),
+                           mat->Transparent()};
+        auto [it, fresh] = batchIndex.try_emplace(key, used);
+        if (fresh) {
+            if (used == batches.size()) batches.emplace_back();
+            batches[used].key = key;
+            ++used;
+        }
+        Batch& batch = batches[it->second];
+        Instance& inst = batch.instances.emplace_back();
+        std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
+        const Mat3 m3(model);
+        const Mat3 normal = std::abs(glm::determinant(m3)) > 1e-12f ? glm::inverseTranspose(m3) : m3;
+        std::memcpy(inst.normal, glm::value_ptr(normal), sizeof inst.normal);
+        const Color c = mat->GetColor();
+        const Color e = mat->EffectiveEmission();
+        inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b, inst.color[3] = c.a;
+        inst.emission[0] = e.r, inst.emission[1] = e.g, inst.emission[2] = e.b;
+        inst.emission[3] = mat->Glossiness();
+        ++stats.instances;
+    }
+    batches.resize(std::max(used, std::min(batches.size(), used + 16)));  // keep a few spares' capacity
+
+    // One upload for the whole camera; batches then point into it.
+    upload.clear();
+    for (size_t i = 0; i < used; ++i)
+        upload.insert(upload.end(), batches[i].instances.begin(), batches[i].instances.end());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const size_t bytes = upload.size() * sizeof(Instance);
+    if (bytes > instanceCapacity) {
+        instanceCapacity = std::max(bytes, instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for last frame's draws.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload.data());
+}
+
+void GlRenderer::SetFrameUniforms(GlProgram& program, const CameraView& view, const RenderSettings& settings,
+                                  const RenderWorld& world) {
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glUniform3f(program.Uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
+    SetColor3(program.Uniform("uFogColor"), settings.fogColor);
+    glUniform1f(program.Uniform("uFogDensity"), settings.fog ? settings.fogDensity : 0.0f);
+    const int tex = program.Uniform("uMainTex");
+    if (tex >= 0) glUniform1i(tex, 0);
+    if (&program != lit.get()) return;
+
+    SetColor3(program.Uniform("uAmbient"), settings.ambientLight);
+    const Light* sun = nullptr;
+    std::vector<std::pair<float, const Light*>> points;
+    for (const Light* l : world.Lights()) {
+        if (l->type == Light::Type::Directional) {
+            if (!sun || l->intensity > sun->intensity) sun = l;
+        } else if (l->range > 0) {
+            // Nearest first, measured to the edge of the light's reach.
+            points.emplace_back(glm::distance(l->GetTransform().Position(), view.eye) - l->range, l);
+        }
+    }
+    if (sun) {
+        const Vec3 d = sun->GetTransform().Forward();
+        glUniform3f(program.Uniform("uSunDir"), d.x, d.y, d.z);
+        SetColor3(program.Uniform("uSunColor"), sun->color, sun->intensity);
+    } else {
+        glUniform3f(program.Uniform("uSunDir"), 0, -1, 0);
+        glUniform3f(program.Uniform("uSunColor"), 0, 0, 0);
+    }
+    const size_t n = std::min<size_t>(points.size(), kMaxPointLights);
+    std::partial_sort(points.begin(), points.begin() + n, points.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    float pos[4 * kMaxPointLights] = {}, col[3 * kMaxPointLights] = {};
+    for (size_t i = 0; i < n; ++i) {
+        const Light& l = *points[i].second;
+        const Vec3 p = l.GetTransform().Position();
+        pos[i * 4 + 0] = p.x, pos[i * 4 + 1] = p.y, pos[i * 4 + 2] = p.z, pos[i * 4 + 3] = l.range;
+        col[i * 3 + 0] = l.color.r * l.intensity, col[i * 3 + 1] = l.color.g * l.intensity;
+        col[i * 3 + 2] = l.color.b * l.intensity;
+    }
+    glUniform1i(program.Uniform("uPointCount"), static_cast<int>(n));
+    glUniform4fv(program.Uniform("uPointPos[0]"), kMaxPointLights, pos);
+    glUniform3fv(program.Uniform("uPointColor[0]"), kMaxPointLights, col);
+}
+
+unsigned GlRenderer::TextureId(const Texture2D* texture) {
+    if (!texture) return whiteTexture;
+    GlTexture* t = Upload(*texture, context);
+    return t ? t->id : whiteTexture;
+}
+
+void GlRenderer::DrawBatches(const CameraView& view, const RenderSettings& settings, const RenderWorld& world,
+                             bool transparent) {
+    GlProgram* current = nullptr;
+    size_t first = 0;  // index of the batch's first instance in the upload
+    for (const Batch& batch : batches) {
+        const size_t start = first;
+        first += batch.instances.size();
+        if (batch.instances.empty() || batch.key.transparent != transparent) continue;
+        GlMesh* mesh = Upload(*batch.key.mesh, context);
+        if (!mesh) continue;
+        GlProgram* program =
+            batch.key.shader == static_cast<int>(ShaderKind::Unlit) ? unlit.get() : lit.get();
+        if (program != current) {
+            SetFrameUniforms(*program, view, settings, world);
+            current = program;
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureId(batch.key.texture));
+
+        glBindVertexArray(mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const size_t base = start * sizeof(Instance);
+        struct Attr {
+            int size;
+            size_t offset;
+        };
+        const Attr attrs[] = {
+            {4, offsetof(Instance, model)},       {4, offsetof(Instance, model) + 16},
+            {4, offsetof(Instance, model) + 32},  {4, offsetof(Instance, model) + 48},
+            {3, offsetof(Instance, normal)},      {3, offsetof(Instance, normal) + 12},
+            {3, offsetof(Instance, normal) + 24}, {4, offsetof(Instance, color)},
+            {4, offsetof(Instance, emission)},
+        };
+        for (int i = 0; i < 9; ++i) {
+            const GLuint loc = kFirstInstanceAttribute + i;
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, attrs[i].size, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(base + attrs[i].offset));
+            glVertexAttribDivisor(loc, 1);
+        }
+        const GLsizei count = static_cast<GLsizei>(batch.instances.size());
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, count);
+        ++stats.drawCalls;
+        ++stats.batches;
+        stats.triangles += static_cast<long long>(mesh->indexCount / 3) * count;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawSky(const CameraView& view, const RenderSettings& settings) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    sky->Use();
+    const Mat4 inv = glm::inverse(view.viewProj);
+    glUniformMatrix4fv(sky->Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3f(sky->Uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
+    SetColor3(sky->Uniform("uTop"), settings.skyTop);
+    SetColor3(sky->Uniform("uHorizon"), settings.skyHorizon);
+    SetColor3(sky->Uniform("uGround"), settings.skyGround);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawRibbons(const RenderWorld& world, const CameraView& view,
+                             const RenderSettings& settings) {
+    ribbonVertices.clear();
+    for (const LineRenderer* line : world.Lines()) {
+        line->BuildPoints(ribbonPoints);
+        Ribbon::Append(ribbonPoints, view.eye, ribbonVertices);
+    }
+    for (const TrailRenderer* trail : world.Trails()) {
+        trail->BuildPoints(ribbonPoints);
+        Ribbon::Append(ribbonPoints, view.eye, ribbonVertices);
+    }
+    if (ribbonVertices.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, ribbonBuffer);
+    const size_t bytes = ribbonVertices.size() * sizeof(RibbonVertex);
+    if (bytes > ribbonCapacity) ribbonCapacity = std::max(bytes, ribbonCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ribbonCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ribbonVertices.data());
+    SetFrameUniforms(*ribbon, view, settings, world);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(ribbonVao);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ribbonVertices.size()));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<long long>(ribbonVertices.size() / 3);
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+}
+
+}  // namespace eng::gl

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/Ribbon.h"
+
+namespace eng {
+class Scene;
+class Camera;
+class Mesh;
+class Texture2D;
+class RenderWorld;
+class RenderSettings;
+}  // namespace eng
+
+namespace eng::gl {
+
+class GlProgram;
+struct GlMesh;
+
+// Draws a scene's cameras with OpenGL ES 3.0 into the current framebuffer. Mesh renderers are
+// grouped by mesh, shader kind, texture and blending, and each group is one instanced draw, so
+// the number of draw calls follows the number of distinct meshes, not of objects. Lines and
+// trails of a camera share one draw. Needs its GL context current for its whole life.
+class GlRenderer {
+  public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // False with the reason when the programs do not build (no usable GLSL ES 3.00).
+    bool Init(std::string& error);
+
+    // Renders every enabled camera in ascending depth into a framebuffer of width x height pixels.
+    void Render(Scene& scene, int width, int height);
+    const RenderStats& Stats() const { return stats; }
+
+  private:
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float color[4];
+        float emission[4];  // rgb emission, a glossiness
+    };
+    struct BatchKey {
+        const Mesh* mesh;
+        const Texture2D* texture;
+        int shader;
+        bool transparent;
+        bool operator==(const BatchKey&) const = default;
+    };
+    struct BatchKeyHash {
+        size_t operator()(const BatchKey& k) const;
+    };
+    struct Batch {
+        BatchKey key;
+        std::vector<Instance> instances;
+    };
+    struct CameraView;
+
+    void RenderCamera(const Camera& camera, const RenderWorld& world, const RenderSettings& settings,
+                      int width, int height);
+    void Collect(const RenderWorld& world, const CameraView& view);
+    void SetFrameUniforms(GlProgram& program, const CameraView& view, const RenderSettings& settings,
+                          const RenderWorld& world);
+    void DrawBatches(const CameraView& view, const RenderSettings& settings, const RenderWorld& world,
+                     bool transparent);
+    void DrawSky(const CameraView& view, const RenderSettings& settings);
+    void DrawRibbons(const RenderWorld& world, const CameraView& view, const RenderSettings& settings);
+    unsigned TextureId(const Texture2D* texture);
+
+    std::shared_ptr<LifeToken> context = std::make_shared<LifeToken>();
+    std::unique_ptr<GlProgram> lit, unlit, sky, ribbon;
+    unsigned instanceBuffer = 0, ribbonBuffer = 0, ribbonVao = 0, emptyVao = 0, whiteTexture = 0;
+    size_t instanceCapacity = 0, ribbonCapacity = 0;  // bytes
+    std::vector<Batch> batches;
+    std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex;
+    std::vector<Instance> upload;
+    std::vector<RibbonPoint> ribbonPoints;
+    std::vector<RibbonVertex> ribbonVertices;
+    RenderStats stats;
+};
+
+}  // namespace eng::gl

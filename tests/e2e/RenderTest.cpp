@@ -1,0 +1,215 @@
+// Drives the SDL window platform in-process under the test display and checks the pictures the
+// GL renderer makes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/app/Engine.h"
+#include "engine/app/SdlPlatform.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSettings.h"
+
+namespace eng {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class RenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        AppOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        std::string error;
+        platform = SdlPlatform::Create(options, error);
+        ASSERT_TRUE(platform) << error;
+        platform->SetCaptureFrames(true);
+        engine = std::make_unique<Engine>(*platform);
+        engine->Start();
+    }
+    void TearDown() override { engine.reset(); }
+
+    Scene& GetScene() { return engine->GetScene(); }
+
+    SceneObject* Part(PrimitiveType type, Vec3 pos, Vec3 scale, Color color) {
+        SceneObject* o = GetScene().Create("Part");
+        o->GetTransform().SetPosition(pos);
+        o->GetTransform().SetLocalScale(scale);
+        auto* r = o->Add<MeshRenderer>();
+        r->SetMesh(Primitives::Get(type));
+        auto mat = std::make_shared<Material>();
+        mat->SetColor(color);
+        r->SetMaterial(mat);
+        return o;
+    }
+
+    Camera* MakeCamera(Vec3 pos, Vec3 lookAt) {
+        SceneObject* o = GetScene().Create("MainCamera");
+        o->SetTag("MainCamera");
+        o->GetTransform().SetPosition(pos);
+        o->GetTransform().SetRotation(math::LookRotation(lookAt - pos));
+        return o->Add<Camera>();
+    }
+
+    // The red box left, the green sphere in the middle, the blue cylinder right, under a sun.
+    void BuildTrio() {
+        Part(PrimitiveType::Box, {-1.6f, 0, 0}, Vec3(1), Color(0.9f, 0.1f, 0.1f));
+        Part(PrimitiveType::Sphere, {0, 0, 0}, Vec3(1.1f), Color(0.1f, 0.9f, 0.1f));
+        Part(PrimitiveType::Cylinder, {1.6f, 0, 0}, Vec3(0.8f, 0.5f, 0.8f), Color(0.1f, 0.1f, 0.9f));
+        SceneObject* sun = GetScene().Create("Sun");
+        sun->GetTransform().SetEulerAngles({50, -30, 0});
+        sun->Add<Light>()->intensity = 1.1f;
+        GetScene().System<RenderSettings>().ambientLight = Color(0.4f, 0.4f, 0.4f);
+        main = MakeCamera({0, 0.6f, -5}, {0, 0, 0});
+        main->clear = Camera::Clear::SolidColor;
+        main->background = Color(0, 0, 0);
+    }
+
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) engine->Frame(1.0f / 60);
+    }
+
+    Rgb Pixel(Vec2 p) const {
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        const auto& f = platform->LastFrame();
+        const size_t i = (static_cast<size_t>(y) * platform->LastFrameWidth() + x) * 4;
+        return {f[i], f[i + 1], f[i + 2]};
+    }
+    Rgb PixelOf(Vec3 world) const {
+        const Vec3 s = main->WorldToScreenPoint(world);
+        return Pixel(Vec2(s));
+    }
+
+    std::unique_ptr<SdlPlatform> platform;
+    std::unique_ptr<Engine> engine;
+    Camera* main = nullptr;
+};
+
+bool Dominant(Rgb c, int channel) {
+    const int v[3] = {c.r, c.g, c.b};
+    for (int i = 0; i < 3; ++i)
+        if (i != channel && v[channel] < v[i] + 60) return false;
+    return true;
+}
+
+TEST_F(RenderTest, PrimitivesShowTheirColoursWherePlaced) {
+    BuildTrio();
+    Frame(2);
+    ASSERT_EQ(platform->LastFrameWidth(), kWidth);
+    ASSERT_EQ(platform->LastFrame().size(), size_t(kWidth) * kHeight * 4);
+    const Rgb box = PixelOf({-1.6f, 0, 0}), sphere = PixelOf({0, 0, 0}), cyl = PixelOf({1.6f, 0, 0});
+    EXPECT_TRUE(Dominant(box, 0)) << box.r << " " << box.g << " " << box.b;
+    EXPECT_TRUE(Dominant(sphere, 1)) << sphere.r << " " << sphere.g << " " << sphere.b;
+    EXPECT_TRUE(Dominant(cyl, 2)) << cyl.r << " " << cyl.g << " " << cyl.b;
+    // World -X is the left of the screen: the red box is in the left third, whatever the
+    // projection helpers say.
+    EXPECT_LT(main->WorldToScreenPoint({-1.6f, 0, 0}).x, kWidth / 3.0f);
+    EXPECT_TRUE(Dominant(Pixel({kWidth * 0.25f, kHeight * 0.5f}), 0));
+    EXPECT_TRUE(Dominant(Pixel({kWidth * 0.75f, kHeight * 0.5f}), 2));
+    // The background stays the camera's solid colour.
+    const Rgb corner = Pixel({2, 2});
+    EXPECT_LT(corner.r + corner.g + corner.b, 10);
+    // The sun lights the faces it reaches: the lit box is brighter than ambient alone.
+    EXPECT_GT(box.r, int(0.9f * 0.4f * 255) + 20);
+
+    const auto png = std::filesystem::temp_directory_path() / "bronya-render-trio.png";
+    std::filesystem::remove(png);
+    EXPECT_TRUE(platform->Screenshot(png.string()));
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+}
+
+TEST_F(RenderTest, FogBlendsDistantSurfacesIntoTheFogColour) {
+    BuildTrio();
+    RenderSettings& rs = GetScene().System<RenderSettings>();
+    rs.fogColor = Color(0.8f, 0.2f, 0.8f);
+    rs.fogDensity = 0.6f;  // at 5 m exp(-(3)^2) leaves almost nothing of the surface
+
+    rs.fog = false;
+    Frame(2);
+    const Rgb clear = PixelOf({0, 0, 0});
+    rs.fog = true;
+    Frame(1);
+    const Rgb fogged = PixelOf({0, 0, 0});
+    EXPECT_TRUE(Dominant(clear, 1));
+    EXPECT_NEAR(fogged.r, 204, 8);
+    EXPECT_NEAR(fogged.g, 51, 8);
+    EXPECT_NEAR(fogged.b, 204, 8);
+    // The solid background is the camera's, not fog.
+    const Rgb corner = Pixel({2, 2});
+    EXPECT_LT(corner.r + corner.g + corner.b, 10);
+}
+
+TEST_F(RenderTest, SecondCameraDrawsIntoItsViewportAfterTheMainOne) {
+    BuildTrio();
+    // A small panel camera, as the battle's module panel uses: it sees only the sky-blue
+    // background and a white box far away from the trio.
+    Part(PrimitiveType::Box, {0, 100, 0}, Vec3(1), Color(1, 1, 1));
+    Camera* panel = MakeCamera({0, 100, -3}, {0, 100, 0});
+    panel->Object().SetTag("Untagged");
+    panel->depth = 1;
+    panel->viewport = {8.0f / kWidth, 84.0f / kHeight, 0.4f, 0.4f};
+    panel->clear = Camera::Clear::SolidColor;
+    panel->background = Color(0.9f, 0.9f, 0.1f);
+    Frame(2);
+
+    const Vec4 r = panel->PixelRect();
+    const Rgb inCorner = Pixel({r.x + 2, r.y + 2});
+    EXPECT_NEAR(inCorner.r, 230, 3);
+    EXPECT_NEAR(inCorner.g, 230, 3);
+    EXPECT_NEAR(inCorner.b, 25, 3);
+    const Rgb centre = Pixel({r.x + r.z / 2, r.y + r.w / 2});
+    EXPECT_GT(centre.r, 150);
+    EXPECT_GT(centre.b, 150);  // the white box, not the yellow background
+    // Outside the panel the main camera's picture is untouched.
+    EXPECT_TRUE(Dominant(Pixel({kWidth * 0.75f, kHeight * 0.5f}), 2));
+    EXPECT_EQ(platform->Stats().cameras, 2);
+}
+
+TEST_F(RenderTest, ClearToSkyPaintsTheGradient) {
+    main = MakeCamera({0, 1, 0}, {0, 1, 10});
+    main->clear = Camera::Clear::Sky;
+    RenderSettings& rs = GetScene().System<RenderSettings>();
+    rs.skyTop = Color(0, 0, 1);
+    rs.skyHorizon = Color(1, 1, 1);
+    rs.skyGround = Color(0, 0, 0);
+    Frame(1);
+    const Rgb top = Pixel({kWidth / 2.0f, kHeight - 2.0f}), below = Pixel({kWidth / 2.0f, 2});
+    EXPECT_GT(top.b, top.r + 40);       // towards the zenith colour
+    EXPECT_LT(below.r + below.g, 300);  // below the horizon darkens towards the ground
+    const Rgb horizon = Pixel({kWidth / 2.0f, kHeight / 2.0f});
+    EXPECT_GT(horizon.r + horizon.g + horizon.b, 700);
+}
+
+TEST_F(RenderTest, InstancingKeepsDrawCallsWhenObjectsGrowTenfold) {
+    main = MakeCamera({0, 30, -60}, {0, 0, 0});
+    auto fill = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const PrimitiveType t = static_cast<PrimitiveType>(i % 3);
+            const float x = float(i % 40) - 20, z = float(i / 40) - 20;
+            Part(t, {x, 0, z}, Vec3(0.6f), Color(float(i % 7) / 7, float(i % 11) / 11, float(i % 13) / 13));
+        }
+    };
+    fill(100);
+    Frame(1);
+    const RenderStats small = platform->Stats();
+    fill(900);
+    Frame(1);
+    const RenderStats large = platform->Stats();
+    EXPECT_EQ(small.instances + small.culled, 100);
+    EXPECT_EQ(large.instances + large.culled, 1000);
+    EXPECT_GE(large.instances, 900);
+    EXPECT_EQ(large.drawCalls, small.drawCalls);
+    EXPECT_LE(large.drawCalls, 4);  // sky + three primitive meshes
+}
+
+}  // namespace
+}  // namespace eng
