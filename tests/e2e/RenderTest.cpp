@@ -10,9 +10,11 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Texture2D.h"
 
 namespace eng {
 namespace {
@@ -209,6 +211,74 @@ TEST_F(RenderTest, InstancingKeepsDrawCallsWhenObjectsGrowTenfold) {
     EXPECT_GE(large.instances, 900);
     EXPECT_EQ(large.drawCalls, small.drawCalls);
     EXPECT_LE(large.drawCalls, 4);  // sky + three primitive meshes
+}
+
+TEST_F(RenderTest, TextureEmissionPointLightsAndLines) {
+    main = MakeCamera({0, 0, -5}, {0, 0, 0});
+    main->clear = Camera::Clear::SolidColor;
+    main->background = Color(0, 0, 0);
+    GetScene().System<RenderSettings>().ambientLight = Color(0, 0, 0);
+
+    // A quad on the left with a texture: bottom half red, top half blue, unlit.
+    auto tex = std::make_shared<Texture2D>(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) tex->SetPixel(x, y, y < 128 ? Color(1, 0, 0) : Color(0, 0, 1));
+    tex->Apply();
+    auto quad = std::make_shared<Mesh>(std::vector<Vec3>{{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}},
+                                       std::vector<Vec2>{{0, 0}, {0, 1}, {1, 1}, {1, 0}},
+                                       std::vector<uint32_t>{0, 1, 2, 0, 2, 3});
+    SceneObject* q = GetScene().Create("Quad");
+    q->GetTransform().SetPosition({-1.5f, 0, 0});
+    auto* qr = q->Add<MeshRenderer>();
+    qr->SetMesh(quad);
+    auto unlit = std::make_shared<Material>("Unlit");
+    unlit->SetMainTexture(tex);
+    qr->SetMaterial(unlit);
+
+    // A black sphere in the middle that glows green.
+    SceneObject* glow = Part(PrimitiveType::Sphere, {0, 0, 0}, Vec3(1), Color(0, 0, 0));
+    auto& glowMat = *glow->Get<MeshRenderer>()->GetMaterial();
+    glowMat.SetColor("_EmissionColor", Color(0, 0.8f, 0));
+    glowMat.EnableKeyword("_EMISSION");
+
+    // A white box on the right, lit only by a red point light in front of it.
+    Part(PrimitiveType::Box, {1.6f, 0, 0}, Vec3(1), Color(1, 1, 1));
+    SceneObject* lamp = GetScene().Create("Lamp");
+    lamp->GetTransform().SetPosition({1.6f, 0, -1.5f});
+    auto* point = lamp->Add<Light>();
+    point->type = Light::Type::Point;
+    point->color = Color(1, 0, 0);
+    point->range = 4;
+    point->intensity = 2;
+
+    // A yellow line across the top of the picture.
+    auto* line = GetScene().Create("Line")->Add<LineRenderer>();
+    line->SetPositions({{-3, 1.3f, 0}, {3, 1.3f, 0}});
+    line->SetWidth(0.15f);
+    line->SetColor(Color(1, 1, 0));
+
+    Frame(2);
+    const Rgb low = PixelOf({-1.5f, -0.5f, 0}), high = PixelOf({-1.5f, 0.5f, 0});
+    EXPECT_GT(low.r, 240);
+    EXPECT_LT(low.b, 15);
+    EXPECT_GT(high.b, 240);
+    EXPECT_LT(high.r, 15);
+    const Rgb g = PixelOf({0, 0, 0});
+    EXPECT_NEAR(g.g, 204, 6);
+    EXPECT_LT(g.r + g.b, 10);
+    const Rgb lit = PixelOf({1.6f, 0, -0.5f});
+    EXPECT_GT(lit.r, 100);
+    EXPECT_LT(lit.g + lit.b, 10);
+    const Rgb yellow = PixelOf({0.8f, 1.3f, 0});
+    EXPECT_GT(yellow.r, 240);
+    EXPECT_GT(yellow.g, 240);
+    EXPECT_LT(yellow.b, 15);
+
+    // Out of its range the point light gives nothing.
+    point->range = 1;
+    Frame(1);
+    const Rgb dark = PixelOf({1.6f, 0, -0.5f});
+    EXPECT_LT(dark.r + dark.g + dark.b, 10);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@ struct RenderStats {
     int culled = 0;     // mesh renderers outside every camera's view
     int batches = 0;    // instanced draws of meshes
     long long triangles = 0;
+    // Wall time of the renderer's own preparation (gathering renderers, culling, batching, packing
+    // and uploading instance data), milliseconds. Excludes the driver's work inside draw calls.
+    double prepareMs = 0;
 };
 
 }  // namespace eng

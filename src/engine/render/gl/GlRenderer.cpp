@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -166,7 +167,10 @@ void GlRenderer::RenderCamera(const Camera& camera, const RenderWorld& world, co
             break;
     }
 
+    const auto prepareStart = std::chrono::steady_clock::now();
     Collect(world, view);
+    stats.prepareMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - prepareStart).count();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
