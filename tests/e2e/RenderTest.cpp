@@ -210,6 +210,10 @@ TEST_F(RenderTest, InstancingKeepsDrawCallsWhenObjectsGrowTenfold) {
     EXPECT_EQ(large.instances + large.culled, 1000);
     EXPECT_GE(large.instances, 900);
     EXPECT_EQ(large.drawCalls, small.drawCalls);
+    // Parts behind the camera are culled, not drawn.
+    Part(PrimitiveType::Box, {0, 30, -80}, Vec3(1), Color(1, 1, 1));
+    Frame(1);
+    EXPECT_EQ(platform->Stats().culled, large.culled + 1);
     EXPECT_LE(large.drawCalls, 4);  // sky + three primitive meshes
 }
 
