@@ -68,8 +68,8 @@ GlRenderer::~GlRenderer() {
     unlit.reset();
     sky.reset();
     ribbon.reset();
-    const GLuint buffers[] = {instanceBuffer, ribbonBuffer};
-    glDeleteBuffers(2, buffers);
+    glDeleteBuffers(kInstanceRing, instanceBuffers);
+    glDeleteBuffers(1, &ribbonBuffer);
     const GLuint arrays[] = {ribbonVao, emptyVao};
     glDeleteVertexArrays(2, arrays);
     glDeleteTextures(1, &whiteTexture);
@@ -88,7 +88,7 @@ bool GlRenderer::Init(std::string& error) {
         error = "GLSL ES 3.00 programs do not build: " + why;
         return false;
     }
-    glGenBuffers(1, &instanceBuffer);
+    glGenBuffers(kInstanceRing, instanceBuffers);
     glGenBuffers(1, &ribbonBuffer);
     glGenVertexArrays(1, &emptyVao);
     glGenVertexArrays(1, &ribbonVao);
@@ -243,11 +243,14 @@ void GlRenderer::Collect(const RenderWorld& world, const CameraView& view) {
     upload.clear();
     for (size_t i = 0; i < used; ++i)
         upload.insert(upload.end(), batches[i].instances.begin(), batches[i].instances.end());
+    ringSlot = (ringSlot + 1) % kInstanceRing;
+    instanceBuffer = instanceBuffers[ringSlot];
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const size_t bytes = upload.size() * sizeof(Instance);
-    if (bytes > instanceCapacity) {
-        instanceCapacity = std::max(bytes, instanceCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+    size_t& capacity = instanceCapacity[ringSlot];
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
     }
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload.data());
 }

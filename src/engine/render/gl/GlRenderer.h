@@ -78,8 +78,15 @@ class GlRenderer {
 
     std::shared_ptr<LifeToken> context = std::make_shared<LifeToken>();
     std::unique_ptr<GlProgram> lit, unlit, sky, ribbon;
-    unsigned instanceBuffer = 0, ribbonBuffer = 0, ribbonVao = 0, emptyVao = 0, whiteTexture = 0;
-    size_t instanceCapacity = 0, ribbonCapacity = 0;  // bytes
+    // Instance data goes round a ring of buffers, one per camera upload, so a new upload never
+    // writes into a buffer the GPU may still be reading (no stall, no fresh allocation).
+    static constexpr int kInstanceRing = 4;
+    unsigned instanceBuffers[kInstanceRing] = {};
+    size_t instanceCapacity[kInstanceRing] = {};  // bytes
+    int ringSlot = 0;
+    unsigned instanceBuffer = 0;  // the ring buffer of the current camera
+    unsigned ribbonBuffer = 0, ribbonVao = 0, emptyVao = 0, whiteTexture = 0;
+    size_t ribbonCapacity = 0;  // bytes
     std::vector<Batch> batches;
     std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex;
     std::vector<Instance> upload;
