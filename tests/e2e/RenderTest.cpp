@@ -26,7 +26,7 @@ struct Rgb {
 };
 
 class RenderTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         AppOptions options;
         options.width = kWidth;

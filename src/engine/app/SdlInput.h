@@ -12,7 +12,7 @@ namespace eng {
 // Moves SDL's events into the engine's Input: key codes, mouse in pixels with the origin at the
 // bottom left, wheel, touches with small finger ids and phases, text, quit and focus.
 class SdlInput {
-  public:
+public:
     // Window size in SDL's points and the drawable size in pixels (they differ on HiDPI screens).
     void SetSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
     // Before the frame's events: carries out touch ends deferred from the previous frame.
@@ -22,7 +22,7 @@ class SdlInput {
     // The engine's code for an SDL key, or -1 for a key the game does not know.
     static int KeyCode(int32_t sdlKey);
 
-  private:
+private:
     Vec2 ToPixels(float x, float y) const;
     Touch* FindTouch(std::vector<Touch>& touches, int64_t sdlFinger);
     int IdFor(int64_t sdlFinger);

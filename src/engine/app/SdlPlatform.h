@@ -21,7 +21,7 @@ class GlRenderer;
 // The game window: SDL2 with an OpenGL ES 3.0 context (the same path as on Android) and the GL
 // renderer. Owns the window, the context and the renderer, and frees them in reverse order.
 class SdlPlatform final : public Platform {
-  public:
+public:
     // Null with one line of reason in `error` when there is no display or no usable GL ES 3.0.
     static std::unique_ptr<SdlPlatform> Create(const AppOptions& options, std::string& error);
     ~SdlPlatform() override;
@@ -44,7 +44,7 @@ class SdlPlatform final : public Platform {
     int PixelWidth() const { return pixelW; }
     int PixelHeight() const { return pixelH; }
 
-  private:
+private:
     SdlPlatform() = default;
     void UpdateSizes();
     void ApplyCursor(const Input& input);

@@ -12,7 +12,7 @@ class Scene;
 // are pixels with the origin at the bottom left of the window (the window size is the input's
 // ScreenSize); +X in the world to the camera's right is +X on screen.
 class Camera : public Component {
-  public:
+public:
     enum class Clear {
         Sky,         // the procedural gradient sky of RenderSettings
         SolidColor,  // `background`

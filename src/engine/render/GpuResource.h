@@ -6,7 +6,7 @@ namespace eng {
 // GL context attaches one lazily, the first time it draws the resource; the resource owns it and
 // frees it with itself. Headless nothing is ever attached.
 class GpuResource {
-  public:
+public:
     virtual ~GpuResource() = default;
 };
 

@@ -8,7 +8,7 @@ namespace eng {
 // A light at its object's transform. A directional light shines along the object's forward (+Z)
 // axis; a point light shines from the object's position and fades to nothing at `range`.
 class Light : public Component {
-  public:
+public:
     enum class Type { Directional, Point };
 
     Type type = Type::Directional;

@@ -12,7 +12,7 @@ namespace eng {
 // A polyline drawn as a strip facing the camera, unlit in its own colour (it glows: fog still
 // applies). Width and colour run from the first point to the last. Drawn from two points on.
 class LineRenderer : public Component {
-  public:
+public:
     float startWidth = 0.1f, endWidth = 0.1f;  // metres
     Color startColor{1, 1, 1, 1}, endColor{1, 1, 1, 1};
     // Points are world positions, or local to the object when false.
@@ -38,7 +38,7 @@ class LineRenderer : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     std::vector<Vec3> positions;
     std::shared_ptr<Material> material;
 };

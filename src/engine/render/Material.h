@@ -16,7 +16,7 @@ namespace eng {
 // names the game's materials use: "_Color" and "_EmissionColor" (colours), "_Glossiness" and
 // "_Metallic" (floats), "_MainTex" (texture), keyword "_EMISSION" (emission on).
 class Material {
-  public:
+public:
     // The lit shader.
     Material();
     explicit Material(const Shader& shader);
@@ -54,7 +54,7 @@ class Material {
     // Drawn with blending after the opaque surfaces when the main colour's alpha is below 1.
     bool Transparent() const { return color.a < 0.999f; }
 
-  private:
+private:
     const Shader* shader;
     Color color{1, 1, 1, 1};
     Color emission{0, 0, 0, 1};

@@ -15,7 +15,7 @@ namespace eng {
 // back faces are culled. A mesh holds only CPU data; a renderer uploads it lazily and again
 // after every change (Version).
 class Mesh {
-  public:
+public:
     Mesh() = default;
     // Normals and bounds are computed. `uvs` is empty or one per vertex.
     Mesh(std::vector<Vec3> vertices, std::vector<Vec2> uvs, std::vector<uint32_t> indices);
@@ -49,7 +49,7 @@ class Mesh {
     GpuResource* Gpu() const { return gpu.get(); }
     void SetGpu(std::unique_ptr<GpuResource> g) const { gpu = std::move(g); }
 
-  private:
+private:
     void Changed();
 
     std::vector<Vec3> vertices;

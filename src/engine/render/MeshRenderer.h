@@ -12,7 +12,7 @@ namespace eng {
 // object active, and with both a mesh and a material set. The renderer shares both with whoever
 // else holds them.
 class MeshRenderer : public Component {
-  public:
+public:
     const std::shared_ptr<Mesh>& GetMesh() const { return mesh; }
     void SetMesh(std::shared_ptr<Mesh> m) { mesh = std::move(m); }
     const std::shared_ptr<Material>& GetMaterial() const { return material; }
@@ -21,7 +21,7 @@ class MeshRenderer : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;
 };

@@ -12,7 +12,7 @@ enum class PrimitiveType { Box, Sphere, Cylinder };
 // diameter 1, the cylinder has diameter 1 and height 2 along Y. Every caller gets the same mesh,
 // which is what lets the renderer draw hundreds of parts in one instanced call.
 class Primitives {
-  public:
+public:
     static std::shared_ptr<Mesh> Get(PrimitiveType type);
     static std::shared_ptr<Mesh> Box() { return Get(PrimitiveType::Box); }
     static std::shared_ptr<Mesh> Sphere() { return Get(PrimitiveType::Sphere); }

@@ -7,7 +7,7 @@ namespace eng {
 
 // Scene-wide lighting, fog and sky (scene.System<RenderSettings>()).
 class RenderSettings final : public SceneSystem {
-  public:
+public:
     using SceneSystem::SceneSystem;
 
     Color ambientLight{0.45f, 0.47f, 0.5f, 1};

@@ -16,7 +16,7 @@ class TrailRenderer;
 // and trail. Components add themselves when enabled and leave when disabled or destroyed, so a
 // frame never searches the scene for them.
 class RenderWorld final : public SceneSystem {
-  public:
+public:
     using SceneSystem::SceneSystem;
 
     const std::vector<MeshRenderer*>& Renderers() const { return renderers; }
@@ -39,7 +39,7 @@ class RenderWorld final : public SceneSystem {
     void Remove(LineRenderer* l);
     void Remove(TrailRenderer* t);
 
-  private:
+private:
     std::vector<MeshRenderer*> renderers;
     std::vector<Light*> lights;
     std::vector<Camera*> cameras;

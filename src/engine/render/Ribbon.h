@@ -21,7 +21,7 @@ struct RibbonVertex {
 // Turns a polyline into a flat strip that faces the eye: two triangles per segment, listed as
 // plain triangles so strips of many lines share one draw call.
 class Ribbon {
-  public:
+public:
     static void Append(const std::vector<RibbonPoint>& points, Vec3 eye, std::vector<RibbonVertex>& out);
 };
 

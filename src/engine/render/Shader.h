@@ -14,7 +14,7 @@ enum class ShaderKind {
 // A shader by name, as materials name them. "Lit" and "Standard" are the lit shader; "Unlit" and
 // "Emissive" the unlit one.
 class Shader {
-  public:
+public:
     // Null for a name no shader has.
     static const Shader* Find(std::string_view name);
     static const Shader& Lit();
@@ -23,7 +23,7 @@ class Shader {
     const std::string& Name() const { return name; }
     ShaderKind Kind() const { return kind; }
 
-  private:
+private:
     Shader(std::string name, ShaderKind kind) : name(std::move(name)), kind(kind) {}
 
     std::string name;

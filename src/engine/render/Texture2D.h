@@ -13,7 +13,7 @@ namespace eng {
 // texture coordinates. Sampling is bilinear and clamps at the edges. Changes reach the GPU at the
 // next Apply.
 class Texture2D {
-  public:
+public:
     static constexpr int kMaxSize = 4096;
 
     // Sizes are clamped to 1 .. kMaxSize. Starts opaque white.
@@ -38,7 +38,7 @@ class Texture2D {
     GpuResource* Gpu() const { return gpu.get(); }
     void SetGpu(std::unique_ptr<GpuResource> g) const { gpu = std::move(g); }
 
-  private:
+private:
     int width, height;
     std::vector<uint8_t> pixels;
     uint64_t version = 1;

@@ -15,7 +15,7 @@ namespace eng {
 // scaled time disappear. Width and colour run from the object (start) to the oldest point (end).
 // Drawn unlit like a line.
 class TrailRenderer : public Component {
-  public:
+public:
     float time = 0.5f;  // seconds a point lives
     float startWidth = 0.1f, endWidth = 0;
     Color startColor{1, 1, 1, 1}, endColor{1, 1, 1, 0};
@@ -38,7 +38,7 @@ class TrailRenderer : public Component {
     void OnDisable() override;
     void LateUpdate() override;
 
-  private:
+private:
     struct Stamp {
         Vec3 position;
         double born;  // scaled seconds

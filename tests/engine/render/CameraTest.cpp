@@ -7,7 +7,7 @@ namespace eng {
 namespace {
 
 class CameraTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         sim.GetInput().SetScreenSize(Vec2(1280, 720));
         SceneObject* o = sim.GetScene().Create("MainCamera");

@@ -7,7 +7,7 @@ namespace eng::gl {
 
 // A linked GL program with its uniform locations looked up once. Needs a current GL context.
 class GlProgram {
-  public:
+public:
     GlProgram() = default;
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
@@ -20,7 +20,7 @@ class GlProgram {
     int Uniform(const char* name);
     unsigned Id() const { return id; }
 
-  private:
+private:
     unsigned id = 0;
     std::unordered_map<std::string, int> uniforms;
 };

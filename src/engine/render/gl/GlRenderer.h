@@ -29,7 +29,7 @@ struct GlMesh;
 // the number of draw calls follows the number of distinct meshes, not of objects. Lines and
 // trails of a camera share one draw. Needs its GL context current for its whole life.
 class GlRenderer {
-  public:
+public:
     GlRenderer();
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
@@ -42,7 +42,7 @@ class GlRenderer {
     void Render(Scene& scene, int width, int height);
     const RenderStats& Stats() const { return stats; }
 
-  private:
+private:
     struct Instance {
         float model[16];
         float normal[9];
