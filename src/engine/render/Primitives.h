@@ -19,8 +19,8 @@ public:
     static std::shared_ptr<Mesh> Cylinder() { return Get(PrimitiveType::Cylinder); }
 
     // Tessellation of the round primitives.
-    static constexpr int kSegments = 24;  // around the axis
-    static constexpr int kRings = 16;     // pole to pole on the sphere
+    static constexpr int kSegments = 16;  // around the axis
+    static constexpr int kRings = 12;     // pole to pole on the sphere
 };
 
 }  // namespace eng
