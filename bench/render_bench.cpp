@@ -114,6 +114,7 @@ void BM_RenderFrame2000Parts(benchmark::State& state) {
     const RenderStats& s = field.platform->Stats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["instances"] = s.instances;
+    state.counters["triangles"] = double(s.triangles);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderFrame2000Parts)->Unit(benchmark::kMillisecond)->UseRealTime();
