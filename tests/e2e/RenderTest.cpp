@@ -285,5 +285,21 @@ TEST_F(RenderTest, TextureEmissionPointLightsAndLines) {
     EXPECT_LT(dark.r + dark.g + dark.b, 10);
 }
 
+TEST_F(RenderTest, TranslucentPartsBlendFarToNear) {
+    main = MakeCamera({0, 0, -5}, {0, 0, 0});
+    main->clear = Camera::Clear::SolidColor;
+    main->background = Color(0, 0, 0);
+    GetScene().System<RenderSettings>().ambientLight = Color(1, 1, 1);
+    // Created near first, so only sorting puts the far one first. Both are boxes: one batch.
+    Part(PrimitiveType::Box, {0, 0, -1}, Vec3(1), Color(1, 0, 0, 0.5f));
+    Part(PrimitiveType::Box, {0, 0, 1}, Vec3(3), Color(0, 0, 1, 0.5f));
+    Frame(2);
+    const Rgb c = PixelOf({0, 0, -1.5f});
+    // Far blue over black gives half blue; near red over that halves it again.
+    EXPECT_NEAR(c.r, 128, 8);
+    EXPECT_NEAR(c.b, 64, 8);
+    EXPECT_LT(c.g, 8);
+}
+
 }  // namespace
 }  // namespace eng

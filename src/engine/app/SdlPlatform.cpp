@@ -17,15 +17,14 @@ std::unique_ptr<Platform> CreateWindowPlatform(const AppOptions& options, std::s
     return SdlPlatform::Create(options, error);
 }
 
-std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std::string& error) {
-    std::unique_ptr<SdlPlatform> p(new SdlPlatform());
-    // EGL on X11 too: the same context path as Android.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+bool SdlPlatform::OpenWindow(const AppOptions& options, bool egl, std::string& error) {
+    // EGL on X11 too by preference: the same context path as Android.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl ? "1" : "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = fmt::format("no display available (SDL video: {})", SDL_GetError());
-        return nullptr;
+        return false;
     }
-    p->videoStarted = true;
+    videoStarted = true;
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -39,15 +38,31 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std:
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = options.width > 0 ? options.width : 1280, h = options.height > 0 ? options.height : 720;
-    p->window = SDL_CreateWindow("Bronya", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!p->window) {
-        error = fmt::format("cannot create an OpenGL ES 3.0 window ({})", SDL_GetError());
-        return nullptr;
-    }
-    p->context = SDL_GL_CreateContext(p->window);
-    if (!p->context) {
-        error = fmt::format("no OpenGL ES 3.0 context ({})", SDL_GetError());
-        return nullptr;
+    window = SDL_CreateWindow("Bronya", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (window) context = SDL_GL_CreateContext(window);
+    if (window && context) return true;
+    error =
+        fmt::format("{} ({})", window ? "no OpenGL ES 3.0 context" : "cannot create an OpenGL ES 3.0 window",
+                    SDL_GetError());
+    CloseWindow();
+    return false;
+}
+
+void SdlPlatform::CloseWindow() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    context = nullptr;
+    window = nullptr;
+    videoStarted = false;
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std::string& error) {
+    std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+    if (!p->OpenWindow(options, true, error)) {
+        // Without a display there is nothing to retry; without EGL, GLX may still give ES 3.0.
+        std::string glxError;
+        if (error.starts_with("no display") || !p->OpenWindow(options, false, glxError)) return nullptr;
     }
     SDL_GL_MakeCurrent(p->window, p->context);
     if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("vsync is not available: {}", SDL_GetError());
@@ -69,9 +84,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std:
 SdlPlatform::~SdlPlatform() {
     if (context) SDL_GL_MakeCurrent(window, context);
     renderer.reset();
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    CloseWindow();
 }
 
 const RenderStats& SdlPlatform::Stats() const {

@@ -46,6 +46,10 @@ public:
 
 private:
     SdlPlatform() = default;
+    // Starts SDL video and opens the window with its context, through EGL or SDL's default (GLX
+    // on X11). On failure everything opened is closed again and `error` says why.
+    bool OpenWindow(const AppOptions& options, bool egl, std::string& error);
+    void CloseWindow();
     void UpdateSizes();
     void ApplyCursor(const Input& input);
 

@@ -239,6 +239,17 @@ void GlRenderer::Collect(const RenderWorld& world, const CameraView& view) {
     }
     batches.resize(std::max(used, std::min(batches.size(), used + 16)));  // keep a few spares' capacity
 
+    // Blended surfaces show what is behind them only when drawn far to near.
+    for (size_t i = 0; i < used; ++i) {
+        if (!batches[i].key.transparent) continue;
+        const Vec3 eye = view.eye;
+        auto farther = [eye](const Instance& a, const Instance& b) {
+            const Vec3 pa(a.model[12], a.model[13], a.model[14]), pb(b.model[12], b.model[13], b.model[14]);
+            return glm::dot(pa - eye, pa - eye) > glm::dot(pb - eye, pb - eye);
+        };
+        std::sort(batches[i].instances.begin(), batches[i].instances.end(), farther);
+    }
+
     // One upload for the whole camera; batches then point into it.
     upload.clear();
     for (size_t i = 0; i < used; ++i)
