@@ -15,6 +15,18 @@ std::vector<eng::Ref<Health>>& List() {
     return tanks;
 }
 
+// The holders' addresses, in step with List(): a reference reads null as soon as its holder is
+// being destroyed, so Unregister (called from the holder's OnDestroy) finds it by address.
+std::vector<const Health*>& Keys() {
+    static std::vector<const Health*> keys;
+    return keys;
+}
+
+void EraseAt(size_t i) {
+    List().erase(List().begin() + static_cast<std::ptrdiff_t>(i));
+    Keys().erase(Keys().begin() + static_cast<std::ptrdiff_t>(i));
+}
+
 // Walks the list from the last entry to the first, dropping dead references on the way; the
 // removal never disturbs the entries still to be visited (they are all at lower indices).
 template <typename Fn>
@@ -23,7 +35,7 @@ void ScanBackwards(Fn&& fn) {
     for (size_t i = tanks.size(); i-- > 0;) {
         Health* h = tanks[i].Get();
         if (!h) {
-            tanks.erase(tanks.begin() + static_cast<std::ptrdiff_t>(i));
+            EraseAt(i);
             continue;
         }
         fn(*h);
@@ -38,21 +50,26 @@ const std::vector<eng::Ref<Health>>& TankRegistry::Tanks() {
 
 void TankRegistry::Register(Health* h) {
     if (!h) return;
-    auto& tanks = List();
-    if (std::find(tanks.begin(), tanks.end(), h) != tanks.end()) return;
-    tanks.emplace_back(h);
+    auto& keys = Keys();
+    auto it = std::find(keys.begin(), keys.end(), h);
+    if (it != keys.end()) {
+        const size_t i = static_cast<size_t>(it - keys.begin());
+        if (List()[i]) return;
+        EraseAt(i);  // a stale entry whose address has been reused by a new holder
+    }
+    keys.push_back(h);
+    List().emplace_back(h);
 }
 
 void TankRegistry::Unregister(Health* h) {
-    auto& tanks = List();
-    // An entry that already reads null (its holder destroyed) is left to the scans.
-    auto it =
-        std::find_if(tanks.begin(), tanks.end(), [h](const eng::Ref<Health>& r) { return r.Get() == h; });
-    if (it != tanks.end()) tanks.erase(it);
+    auto& keys = Keys();
+    auto it = std::find(keys.begin(), keys.end(), h);
+    if (it != keys.end()) EraseAt(static_cast<size_t>(it - keys.begin()));
 }
 
 void TankRegistry::Clear() {
     List().clear();
+    Keys().clear();
 }
 
 Health* TankRegistry::NearestEnemy(Team myTeam, eng::Vec3 pos) {
