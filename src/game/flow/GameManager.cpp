@@ -11,6 +11,7 @@
 #include "game/hangar/SettingsData.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankStats.h"
+#include "game/world/Weather.h"
 
 namespace game {
 namespace {
@@ -109,6 +110,8 @@ void GameManager::EnterBattle() {
     timed = false;
     paused = false;
     SetTimeScale(1);
+
+    Weather::Roll();  // before anything is built
 
     airstrikesLeft = AirstrikeUses;
     airstrikeReadyTime = 0;
