@@ -141,7 +141,11 @@ void GameManager::BuildCommon() {
     player = rig.root;
     eng::SceneObject* root = rig.root.Get();
     playerHealth = root->Get<Health>();
-    if (Health* h = playerHealth.Get()) h->AddDied([this](Health& dead) { OnPlayerDied(dead); });
+    if (Health* h = playerHealth.Get()) {
+        h->AddDied([self = eng::Ref<GameManager>(this)](Health& dead) {
+            if (self) self->OnPlayerDied(dead);
+        });
+    }
 
     stats->ApplyTo(*root, level);
     // The crew skill shortens the gun reload and the consumables' cooldown once those components

@@ -98,6 +98,28 @@ TEST_F(GarageDataTest, HandEditedWrongTypesFallBackToDefaults) {
     EXPECT_EQ(GarageData::UpgradeLevel(3), 0);
 }
 
+TEST_F(GarageDataTest, CorruptFileStartsFresh) {
+    eng::LogCapture quiet;
+    WriteFile("{\"coins\": 12, \"xp\"");
+    GarageData::Load();
+    EXPECT_EQ(GarageData::Coins, 1500);
+    EXPECT_EQ(GarageData::Frontier(3), -1);
+    EXPECT_EQ(ReadFile()["coins"], 1500) << "a fresh save replaces the unreadable one";
+}
+
+TEST_F(GarageDataTest, AbsurdStoredNumbersStaySafeToUse) {
+    WriteMigrated(
+        R"(,"upg0":-1000,"upg5":99,"front1":-50,"front2":77,"winstreak":-3,"coins":50000,"xp":50000)");
+    GarageData::Load();
+    EXPECT_FALSE(GarageData::BuyUpgrade(0)) << "a negative level never pays out";
+    EXPECT_EQ(GarageData::Coins, 50000);
+    EXPECT_TRUE(GarageData::IsMaxed(5));
+    EXPECT_FALSE(GarageData::CanResearchNext(2));
+    EXPECT_TRUE(GarageData::ResearchNext(1));
+    EXPECT_EQ(GarageData::Selected, 4) << "research opens the branch's first tank, not an index outside it";
+    EXPECT_EQ(GarageData::SelectedIndex(), 4);
+}
+
 TEST_F(GarageDataTest, EconomyResetsRunOnceEach) {
     // An old save with currencies but no reset flags: reset once, then kept.
     WriteFile(R"({"coins":90000,"xp":80000,"gold":7,"grantStarters1":1,"grantFlame1":1})");
