@@ -181,6 +181,46 @@ TEST_F(GameManagerTest, TimeoutWinPaysAndFreezesTheEndScreen) {
     EXPECT_EQ(TimeScale(), 1);
 }
 
+TEST_F(GameManagerTest, TimeoutOutcomesByMode) {
+    struct Case {
+        GameMode mode;
+        bool rabbit;
+        int enemies, allies;  // computer tanks standing when the clock runs out
+        bool won;
+        int coins;
+        const char* headline;
+    } cases[] = {
+        {GameMode::TeamBattle, false, 2, 1, true, 200, "ПОБЕДА по времени"},  // 2 against 2 is a win
+        {GameMode::TeamBattle, false, 3, 1, false, 0, "ПОРАЖЕНИЕ по времени"},
+        {GameMode::Hide, false, 4, 0, true, 150, "ВЫ ВЫЖИЛИ!"},
+        {GameMode::Boss, false, 1, 0, false, 0, "ПОРАЖЕНИЕ — босс выжил"},
+        {GameMode::Hunt, true, 5, 0, true, 1000, "ВЫ УБЕЖАЛИ!"},
+        {GameMode::Hunt, false, 5, 0, false, 0, "ВРЕМЯ ВЫШЛО — зайцы ушли"},
+        {GameMode::Destroy, false, 1, 0, false, 0, "ВРЕМЯ ВЫШЛО — не всех уничтожил"},
+        {GameMode::CaptureFlag, false, 0, 0, false, 0, "ВРЕМЯ ВЫШЛО — флаг не захвачен"},
+        {GameMode::Convoy, false, 0, 0, false, 0, "ВРЕМЯ ВЫШЛО — конвой не доехал"},
+    };
+    GameManager& gm = Boot();
+    GarageData::CrewSkill = 0.5f;
+    for (const Case& c : cases) {
+        gm.HuntAsRabbit = c.rabbit;
+        gm.RequestBattle(c.mode);
+        sim.Step();
+        for (int i = 0; i < c.enemies + c.allies; ++i) {
+            auto* h = sim.GetScene().Create("AI")->Add<Health>();
+            h->Init(i < c.enemies ? Team::Enemy : Team::Player, 100);
+        }
+        const int coins = GarageData::Coins;
+        GarageData::WinStreak = 0;  // the first win of a streak pays no bonus
+        Peer::StartCountdown(gm, 0.25f);
+        sim.Step(3);
+        EXPECT_TRUE(gm.GameOver());
+        EXPECT_EQ(gm.Won(), c.won) << c.headline;
+        EXPECT_EQ(gm.ResultText().substr(0, gm.ResultText().find('\n')), c.headline);
+        EXPECT_EQ(GarageData::Coins - coins, c.coins) << c.headline;
+    }
+}
+
 TEST_F(GameManagerTest, TheFirstOutcomeIsFinal) {
     GameManager& gm = Battle(GameMode::Destroy);
     GarageData::WinStreak = 4;
