@@ -323,6 +323,20 @@ TEST_F(GameManagerTest, EndingCancelsScheduledCallsAndExitIsDeferred) {
     EXPECT_EQ(gm.CurrentMode(), GameManager::Mode::Hangar);
 }
 
+TEST_F(GameManagerTest, AReloadRecreatesTheGameStateInTheHangar) {
+    sim.GetScene().OnLoaded([](eng::Scene& s) { GameBootstrap::Boot(s); });
+    GameManager& first = Battle(GameMode::TeamBattle);
+    eng::Ref<GameManager> old(&first);
+    sim.GetScene().RequestReload();
+    sim.Step();
+    EXPECT_FALSE(old) << "a reload spares nothing";
+    GameManager* gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Hangar);
+    EXPECT_EQ(sim.GetScene().FindAll<GameManager>().size(), 1u);
+    EXPECT_TRUE(TankRegistry::Tanks().empty());
+}
+
 TEST(GameModeNames, RoundTrip) {
     for (GameMode m : GameManager::kGameModes)
         EXPECT_EQ(GameManager::ParseGameMode(GameManager::GameModeName(m)), m);
