@@ -92,7 +92,7 @@ TEST_F(GameManagerTest, ABattleRequestStartsOnTheNextFrameAtTheMapCentre) {
     EXPECT_EQ(gm.ReconCdLeft(), 0);
 }
 
-TEST_F(GameManagerTest, SpecialModesOverrideTheSelectedTank) {
+TEST_F(GameManagerTest, RabbitHuntAndDestroyOverrideTheSelectedTank) {
     GameManager& gm = Boot();
     GarageData::Selected = 2;
     const std::pair<GameMode, float> cases[] = {{GameMode::Destroy, TankStats::DINO.maxHealth},
