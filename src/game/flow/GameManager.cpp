@@ -6,9 +6,11 @@
 #include <limits>
 
 #include "engine/core/Scene.h"
+#include "game/flow/GameState.h"
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
 #include "game/hangar/SettingsData.h"
+#include "game/sound/TankAudio.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankStats.h"
 #include "game/world/Weather.h"
@@ -70,8 +72,14 @@ float GameManager::KamikazeCdLeft() const {
 
 void GameManager::OnCreate() {
     instance = this;
+    // Battle components ask this before their per-frame work.
+    GameState::SetQuery([self = eng::Ref<GameManager>(this)] { return !self || self->IsPlaying(); });
     // Clearing the scene is done from this component's own update, so its object must survive.
     Object().SetKeepOnClear(true);
+}
+
+void GameManager::OnDestroy() {
+    if (!instance || instance.Get() == this) GameState::SetQuery({});
 }
 
 void GameManager::BeginGame() {
@@ -156,6 +164,7 @@ TankRig GameManager::BuildPlayer(eng::Vec3 position, const TankStats& stats) {
     eng::SceneObject* root = GetScene().Create("PlayerTank");
     root->GetTransform().SetPosition(position);
     root->Add<Health>()->Init(Team::Player, stats.maxHealth);
+    root->Add<TankAudio>();
     TankRig rig;
     rig.root = root;
     return rig;

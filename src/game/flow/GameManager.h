@@ -99,6 +99,7 @@ public:
     void TryKamikaze();
 
     void OnCreate() override;
+    void OnDestroy() override;
     void Update() override;
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
+#include "game/sound/TankAudio.h"
 #include "game/tank/Health.h"
 
 namespace game {
@@ -342,10 +343,12 @@ float TankStats::AccelTime() const {
 }
 
 void TankStats::ApplyTo(eng::SceneObject& tank, int up) const {
-    // The hull turn rate, speeds and acceleration below are what the driving and AI components
-    // expect once those land on the tank; only the components present today are written.
+    // The driving top speed is 60 % of the nominal one. The acceleration time (3 x AccelTime),
+    // the hull turn rate max(t, 20) and the turret rate t = turretTurnSpeed x TurretSpeedScale go
+    // to the driving, turret and AI components.
+    const float v = MaxSpeedUp(up) * 0.6f;
+    if (auto* audio = tank.Get<TankAudio>()) audio->maxSpeed = v;
     if (auto* health = tank.Get<Health>()) health->maxHealth = maxHealth;
-    (void)up;
 }
 
 }  // namespace game

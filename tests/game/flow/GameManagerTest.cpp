@@ -4,6 +4,7 @@
 #include "engine/app/Sim.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameState.h"
 #include "game/flow/TankRegistry.h"
 #include "game/tank/Health.h"
 
@@ -33,6 +34,9 @@ protected:
         TankRegistry::Clear();
     }
     void TearDown() override {
+        sim.GetScene().Clear();
+        sim.GetScene().DestroyNow(sim.GetScene().FindObject("GameManager"));
+        EXPECT_TRUE(GameState::IsPlaying()) << "no game state, no veto";
         TankRegistry::Clear();
         TempPrefs::TearDown();
     }
@@ -86,6 +90,7 @@ TEST_F(GameManagerTest, ABattleRequestStartsOnTheNextFrameAtTheMapCentre) {
     EXPECT_EQ(gm.PlayerHealth()->team, Team::Player);
     EXPECT_EQ(gm.PlayerHealth()->maxHealth, TankStats::T34.maxHealth);
     EXPECT_EQ(TankRegistry::CountAlive(Team::Player), 1);
+    EXPECT_TRUE(GameState::IsPlaying());
     EXPECT_EQ(gm.AirstrikesLeft(), 4);
     EXPECT_EQ(gm.KamikazeLeft(), 3);
     EXPECT_TRUE(gm.ReconReady());
@@ -115,6 +120,7 @@ TEST_F(GameManagerTest, PauseFreezesTheClockAndBlocksStrikesButNotTheExit) {
     sim.TapKey(eng::Key::Escape);
     EXPECT_TRUE(gm.Paused());
     EXPECT_FALSE(gm.IsPlaying());
+    EXPECT_FALSE(GameState::IsPlaying()) << "battle components see the pause";
     EXPECT_EQ(TimeScale(), 0);
     EXPECT_FALSE(sim.GetInput().CursorLocked());
     EXPECT_TRUE(sim.GetInput().CursorVisible());
@@ -330,6 +336,7 @@ TEST_F(GameManagerTest, AReloadRecreatesTheGameStateInTheHangar) {
     sim.GetScene().RequestReload();
     sim.Step();
     EXPECT_FALSE(old) << "a reload spares nothing";
+    EXPECT_FALSE(GameState::IsPlaying()) << "the new game state answers: in the hangar";
     GameManager* gm = GameManager::Instance();
     ASSERT_NE(gm, nullptr);
     EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Hangar);

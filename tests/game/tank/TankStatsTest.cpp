@@ -4,6 +4,7 @@
 
 #include "engine/app/Sim.h"
 #include "game/flow/TankRegistry.h"
+#include "game/sound/TankAudio.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankStats.h"
 
@@ -71,6 +72,13 @@ TEST(TankStats, ApplyToWritesOnlyWhatTheTankCarries) {
     EXPECT_EQ(h->maxHealth, 3300);
     EXPECT_EQ(h->current, 777) << "current hit points are the builder's";
     TankRegistry::Clear();
+
+    // The engine sound tops out at the driving top speed: 60 % of the nominal one at the level.
+    auto* audio = tank->Add<TankAudio>();
+    TankStats::T34.ApplyTo(*tank, 0);
+    EXPECT_NEAR(audio->maxSpeed, 9.17f, 0.01f);
+    TankStats::IS_4.ApplyTo(*tank, 5);
+    EXPECT_NEAR(audio->maxSpeed, 18.33f, 0.01f);
 }
 
 TEST(TankStats, CountryNames) {
