@@ -1,12 +1,17 @@
 // bronya: the game.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/App.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "game/flow/GameBootstrap.h"
+#include "game/flow/GameManager.h"
 
 int main(int argc, char** argv) {
+    using game::GameManager;
     const std::string program = argc > 0 ? argv[0] : "bronya";
     const auto parsed = eng::ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
@@ -14,9 +19,33 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!parsed.ok) {
-        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), parsed.error.c_str(), eng::AppUsage(program).c_str());
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), parsed.error.c_str(),
+                     eng::AppUsage(program).c_str());
         return 2;
     }
+
+    std::optional<GameManager::GameMode> battle;
+    if (!parsed.options.battle.empty()) {
+        battle = GameManager::ParseGameMode(parsed.options.battle);
+        if (!battle) {
+            std::fprintf(stderr, "%s: unknown battle mode '%s'; the modes are:\n", program.c_str(),
+                         parsed.options.battle.c_str());
+            for (GameManager::GameMode m : GameManager::kGameModes)
+                std::fprintf(stderr, "  %.*s\n", static_cast<int>(GameManager::GameModeName(m).size()),
+                             GameManager::GameModeName(m).data());
+            return 2;
+        }
+    }
     if (parsed.options.seed) eng::Random::Seed(*parsed.options.seed);
-    return eng::App::Run(parsed.options, nullptr);
+
+    // --battle asks for its battle once, right after the first hangar; later reloads (the
+    // online arena and back) boot into the hangar as usual.
+    bool battleRequested = false;
+    return eng::App::Run(parsed.options, [battle, battleRequested](eng::Scene& scene) mutable {
+        game::GameBootstrap::Boot(scene);
+        if (battle && !battleRequested) {
+            if (GameManager* gm = GameManager::Instance()) gm->RequestBattle(*battle);
+            battleRequested = true;
+        }
+    });
 }

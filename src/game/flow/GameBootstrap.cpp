@@ -1,0 +1,18 @@
+#include "game/flow/GameBootstrap.h"
+
+#include "engine/core/Scene.h"
+#include "game/flow/GameManager.h"
+
+namespace game {
+
+void GameBootstrap::Boot(eng::Scene& scene) {
+    if (scene.Find<GameManager>()) return;
+    eng::SceneObject* o = scene.Create("GameManager");
+    o->SetKeepOnClear(true);
+    auto* gm = o->Add<GameManager>();
+    // The battle HUD, hangar screen, module panel, touch controls and quick chat join this object
+    // in that order as they are built; each draws only in its own state.
+    gm->BeginGame();
+}
+
+}  // namespace game

@@ -1,0 +1,355 @@
+#include "game/flow/GameManager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Scene.h"
+#include "game/flow/GameState.h"
+#include "game/flow/TankRegistry.h"
+#include "game/hangar/GarageData.h"
+#include "game/hangar/SettingsData.h"
+#include "game/sound/TankAudio.h"
+#include "game/tank/Health.h"
+#include "game/tank/TankStats.h"
+#include "game/world/Weather.h"
+
+namespace game {
+namespace {
+
+constexpr std::array<std::string_view, 8> kModeNames{"Survival", "TeamBattle", "Hide",        "Boss",
+                                                     "Hunt",     "Destroy",    "CaptureFlag", "Convoy"};
+
+// Height of the spawn point above the ground: tanks are dropped onto the terrain.
+constexpr float kSpawnLift = 0.8f;
+
+float Remaining(double readyTime, double now) {
+    return static_cast<float>(std::max(0.0, readyTime - now));
+}
+
+}  // namespace
+
+std::string_view GameManager::GameModeName(GameMode m) {
+    const auto i = static_cast<size_t>(m);
+    return i < kModeNames.size() ? kModeNames[i] : std::string_view("?");
+}
+
+std::optional<GameManager::GameMode> GameManager::ParseGameMode(std::string_view name) {
+    for (GameMode m : kGameModes)
+        if (GameModeName(m) == name) return m;
+    return std::nullopt;
+}
+
+eng::Transform* GameManager::PlayerTransform() const {
+    eng::SceneObject* o = player.Get();
+    return o ? &o->GetTransform() : nullptr;
+}
+
+double GameManager::Now() const {
+    return GetTime().Now();
+}
+
+void GameManager::SetTimeScale(float scale) {
+    GetScene().GetTime().SetTimeScale(scale);
+}
+
+float GameManager::AirstrikeCdLeft() const {
+    return Remaining(airstrikeReadyTime, Now());
+}
+bool GameManager::ReconActive() const {
+    return Now() < reconRevealUntil;
+}
+bool GameManager::ReconReady() const {
+    return Now() >= reconReadyTime;
+}
+float GameManager::ReconCdLeft() const {
+    return Remaining(reconReadyTime, Now());
+}
+float GameManager::KamikazeCdLeft() const {
+    return Remaining(kamikazeReadyTime, Now());
+}
+
+void GameManager::OnCreate() {
+    instance = this;
+    // Battle components ask this before their per-frame work.
+    GameState::SetQuery([self = eng::Ref<GameManager>(this)] { return !self || self->IsPlaying(); });
+    // Clearing the scene is done from this component's own update, so its object must survive.
+    Object().SetKeepOnClear(true);
+}
+
+void GameManager::OnDestroy() {
+    if (!instance || instance.Get() == this) GameState::SetQuery({});
+}
+
+void GameManager::BeginGame() {
+    GarageData::Load();
+    SettingsData::Load(GetInput().IsMobilePlatform());
+    EnterHangar();
+}
+
+void GameManager::ClearScene() {
+    CancelInvoke();
+    SetTimeScale(1);
+    TankRegistry::Clear();
+    GetScene().Clear();
+    player.Reset();
+    playerHealth.Reset();
+}
+
+void GameManager::EnterHangar() {
+    ClearScene();
+    currentMode = Mode::Hangar;
+    gameOver = false;
+    timed = false;
+    paused = false;
+    SetTimeScale(1);
+}
+
+void GameManager::EnterBattle() {
+    ClearScene();
+    currentMode = Mode::Battle;
+    gameOver = false;
+    won = false;
+    resultText.clear();
+    score = 0;
+    wave = 0;
+    enemiesAlive = 0;
+    timed = false;
+    paused = false;
+    SetTimeScale(1);
+
+    Weather::Roll();  // before anything is built
+
+    airstrikesLeft = AirstrikeUses;
+    airstrikeReadyTime = 0;
+    reconRevealUntil = 0;
+    reconReadyTime = 0;
+    kamikazeLeft = KamikazeUses;
+    kamikazeReadyTime = 0;
+
+    BuildCommon();
+    RunSetup();
+}
+
+void GameManager::BuildCommon() {
+    const TankStats* stats = TankStats::All[GarageData::SelectedIndex()];
+    int level = GarageData::UpgradeLevel(GarageData::SelectedIndex());
+    if (currentGame == GameMode::Hunt && HuntAsRabbit) {
+        stats = &TankStats::X47;
+        level = 0;
+    } else if (currentGame == GameMode::Destroy) {
+        stats = &TankStats::DINO;
+        level = 0;
+    }
+
+    // The player always starts at the map centre, just above the ground (flat until the terrain
+    // exists).
+    const TankRig rig = BuildPlayer(eng::Vec3(0, 0 + kSpawnLift, 0), *stats);
+    player = rig.root;
+    eng::SceneObject* root = rig.root.Get();
+    playerHealth = root->Get<Health>();
+    if (Health* h = playerHealth.Get()) {
+        h->AddDied([self = eng::Ref<GameManager>(this)](Health& dead) {
+            if (self) self->OnPlayerDied(dead);
+        });
+    }
+
+    stats->ApplyTo(*root, level);
+    // The crew skill shortens the gun reload and the consumables' cooldown once those components
+    // are on the tank; it works on the catalogue values, so it comes after ApplyTo.
+}
+
+TankRig GameManager::BuildPlayer(eng::Vec3 position, const TankStats& stats) {
+    eng::SceneObject* root = GetScene().Create("PlayerTank");
+    root->GetTransform().SetPosition(position);
+    root->Add<Health>()->Init(Team::Player, stats.maxHealth);
+    root->Add<TankAudio>();
+    TankRig rig;
+    rig.root = root;
+    return rig;
+}
+
+void GameManager::RunSetup() {
+    // The modes' own set-ups (computer tanks, boss, flag, convoy and their countdowns) hook in
+    // here by CurrentGame.
+}
+
+void GameManager::RequestBattle(GameMode mode) {
+    pendingMode = mode;
+    pendingBattle = true;
+}
+
+void GameManager::RequestRestart() {
+    if (currentMode == Mode::Battle) EnterHangar();
+}
+
+void GameManager::Resume() {
+    paused = false;
+    SetTimeScale(1);
+}
+
+void GameManager::Update() {
+    eng::Input& in = GetInput();
+    if (pendingBattle) {
+        pendingBattle = false;
+        currentGame = pendingMode;
+        EnterBattle();
+        return;
+    }
+    if (pendingExit) {
+        pendingExit = false;
+        EnterHangar();
+        return;
+    }
+    if (currentMode != Mode::Battle) return;
+    if (!gameOver && in.GetKeyDown(eng::Key::Escape)) {
+        paused = !paused;
+        SetTimeScale(paused ? 0 : 1);
+    }
+    if (paused) {
+        in.SetCursorLocked(false);
+        in.SetCursorVisible(true);
+    }
+    if (in.GetKeyDown('r')) {
+        pendingExit = false;
+        EnterHangar();
+        return;
+    }
+    if (gameOver) return;
+
+    if (in.GetKeyDown('b')) TryAirstrike();
+    if (IsPlaying() && in.GetKeyDown('n')) TryRecon();
+    if (IsPlaying() && in.GetKeyDown('g')) TryKamikaze();
+
+    if (currentMode == Mode::Battle && !gameOver && timed) {
+        timeLeft -= GetTime().DeltaTime();
+        if (timeLeft <= 0) {
+            timeLeft = 0;
+            ResolveTimeout();
+        }
+    }
+}
+
+void GameManager::TryAirstrike() {
+    // Needs the gun's muzzle to aim the carpet; without a turret or artillery gun on the
+    // player's tank there is nothing to aim with.
+    if (!IsPlaying() || airstrikesLeft <= 0 || Now() < airstrikeReadyTime) return;
+}
+
+void GameManager::TryRecon() {
+    if (!IsPlaying() || Now() < reconReadyTime) return;
+    reconRevealUntil = Now() + ReconDuration;
+    reconReadyTime = Now() + ReconCooldown;
+}
+
+void GameManager::TryKamikaze() {
+    if (!IsPlaying() || kamikazeLeft <= 0 || Now() < kamikazeReadyTime || !player) return;
+    kamikazeLeft -= 1;
+    kamikazeReadyTime = Now() + KamikazeCooldown;
+}
+
+void GameManager::EndBattle(bool isWon, int coins, const std::string& text) {
+    if (gameOver) return;
+    resultText = text;
+    gameOver = true;
+    won = isWon;
+    timed = false;
+
+    if (isWon && coins > 0) {
+        const int64_t reward = int64_t{coins} * GarageData::RewardMult();
+        const int paid = static_cast<int>(std::min<int64_t>(reward, std::numeric_limits<int32_t>::max()));
+        GarageData::AddCoins(paid);
+        GarageData::AddXp(paid);
+    }
+    if (currentGame != GameMode::Survival) {
+        if (isWon) {
+            resultText += WinStreakBonus();
+            if (GarageData::CrewSkill < GarageData::CrewSkillMax) {
+                GarageData::AddCrewSkill();
+                resultText += fmt::format("\nЭкипаж: +{}% к опыту бойцов", GarageData::CrewPercent());
+            }
+        } else {
+            GarageData::WinStreak = 0;
+            GarageData::Save();
+        }
+    }
+    CancelInvoke();
+    SetTimeScale(0);
+}
+
+void GameManager::OnPlayerDied(Health& h) {
+    airstrikesLeft = 0;
+    kamikazeLeft = 0;
+    // The explosion and the wreck of the player's tank are spawned here once effects exist.
+    (void)h;
+    EndBattle(false, 0, "ПОРАЖЕНИЕ");
+}
+
+void GameManager::ResolveTimeout() {
+    switch (currentGame) {
+        case GameMode::TeamBattle:
+            if (TankRegistry::CountAlive(Team::Player) >= TankRegistry::CountAlive(Team::Enemy))
+                EndBattle(true, 200, "ПОБЕДА по времени");
+            else
+                EndBattle(false, 0, "ПОРАЖЕНИЕ по времени");
+            break;
+        case GameMode::Hide:
+            EndBattle(true, 150, "ВЫ ВЫЖИЛИ!");
+            break;
+        case GameMode::Boss:
+            if (playerIsBoss)
+                EndBattle(true, 250, "ПОБЕДА — босс выжил!");
+            else
+                EndBattle(false, 0, "ПОРАЖЕНИЕ — босс выжил");
+            break;
+        case GameMode::Hunt:
+            if (HuntAsRabbit)
+                EndBattle(true, 1000, "ВЫ УБЕЖАЛИ!");
+            else
+                EndBattle(false, 0, "ВРЕМЯ ВЫШЛО — зайцы ушли");
+            break;
+        case GameMode::Destroy:
+            EndBattle(false, 0, "ВРЕМЯ ВЫШЛО — не всех уничтожил");
+            break;
+        case GameMode::CaptureFlag:
+            EndBattle(false, 0, "ВРЕМЯ ВЫШЛО — флаг не захвачен");
+            break;
+        case GameMode::Convoy:
+            EndBattle(false, 0, "ВРЕМЯ ВЫШЛО — конвой не доехал");
+            break;
+        case GameMode::Survival:
+            break;
+    }
+}
+
+std::string GameManager::WinStreakBonus() {
+    // A corrupt negative streak counts from 0; the top of the range cannot overflow.
+    const int32_t s = std::clamp(GarageData::WinStreak, 0, std::numeric_limits<int32_t>::max() - 1) + 1;
+    GarageData::WinStreak = s;
+    const int m = GarageData::RewardMult();
+    if (s % 100 == 0) {
+        GarageData::AddGold(100);
+        return fmt::format("\nСерия {} побед! +100 золота", s);
+    }
+    if (s % 10 == 0) {
+        GarageData::AddGold(5);
+        return fmt::format("\nСерия {}! +5 золота", s);
+    }
+    if (s % 5 == 0) {
+        GarageData::AddXp(200 * m);
+        return fmt::format("\nСерия {}! +{} опыта", s, 200 * m);
+    }
+    if (s % 3 == 0) {
+        GarageData::AddXp(100 * m);
+        return fmt::format("\nСерия {}! +{} опыта", s, 100 * m);
+    }
+    if (s % 2 != 0) {
+        GarageData::Save();
+        return fmt::format("\nСерия побед: {}", s);
+    }
+    GarageData::AddCoins(100 * m);
+    return fmt::format("\nСерия {}! +{} монет", s, 100 * m);
+}
+
+}  // namespace game

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+#include "game/tank/TankRig.h"
+
+namespace eng {
+class Transform;
+}
+
+namespace game {
+
+class Health;
+class TankStats;
+
+// The game state: hangar or battle, the player's tank references every battle component reads,
+// the battle clock, the pause, the single end of a battle with its rewards, and the support-strike
+// counters. It lives on the "GameManager" object, which scene clears spare. Requests made from the
+// GUI pass only set a flag; the work happens in the next per-frame step.
+class GameManager : public eng::Component {
+public:
+    enum class Mode : int32_t { Hangar = 0, Battle = 1 };
+    enum class GameMode : int32_t {
+        Survival = 0,
+        TeamBattle = 1,
+        Hide = 2,
+        Boss = 3,
+        Hunt = 4,
+        Destroy = 5,
+        CaptureFlag = 6,
+        Convoy = 7
+    };
+    static constexpr std::array<GameMode, 8> kGameModes{
+        GameMode::Survival, GameMode::TeamBattle, GameMode::Hide,        GameMode::Boss,
+        GameMode::Hunt,     GameMode::Destroy,    GameMode::CaptureFlag, GameMode::Convoy};
+    static std::string_view GameModeName(GameMode m);
+    static std::optional<GameMode> ParseGameMode(std::string_view name);
+
+    static constexpr int32_t AirstrikeUses = 4;
+    static constexpr float AirstrikeCooldown = 20;  // seconds
+    static constexpr float ReconDuration = 12;
+    static constexpr float ReconCooldown = 35;
+    static constexpr int32_t KamikazeUses = 3;
+    static constexpr float KamikazeCooldown = 14;
+
+    // The live game state; null before the first one is created and once it is destroyed.
+    static GameManager* Instance() { return instance.Get(); }
+
+    // Role chosen in the hangar for Hunt: true = the player is the hunted tank.
+    bool HuntAsRabbit = false;
+
+    Mode CurrentMode() const { return currentMode; }
+    GameMode CurrentGame() const { return currentGame; }
+    // Root of the player's tank, null outside a battle or once it is gone.
+    eng::Transform* PlayerTransform() const;
+    Health* PlayerHealth() const { return playerHealth.Get(); }
+
+    int32_t Score() const { return score; }
+    int32_t Wave() const { return wave; }
+    int32_t EnemiesAlive() const { return enemiesAlive; }
+    bool GameOver() const { return gameOver; }
+    bool Won() const { return won; }
+    // First line the headline, each further line one reward line.
+    const std::string& ResultText() const { return resultText; }
+    bool Timed() const { return timed; }
+    float TimeLeft() const { return timeLeft; }  // seconds of the countdown
+    bool Paused() const { return paused; }
+    bool IsPlaying() const { return currentMode == Mode::Battle && !gameOver && !paused; }
+
+    int32_t AirstrikesLeft() const { return airstrikesLeft; }
+    float AirstrikeCdLeft() const;
+    bool ReconActive() const;
+    bool ReconReady() const;
+    float ReconCdLeft() const;
+    int32_t KamikazeLeft() const { return kamikazeLeft; }
+    float KamikazeCdLeft() const;
+
+    // Loads the garage and the settings, then enters the hangar.
+    void BeginGame();
+    void EnterHangar();
+    void EnterBattle();
+    // The battle starts in the next per-frame step.
+    void RequestBattle(GameMode mode);
+    // From battle straight back to the hangar (touch restart button); nothing elsewhere.
+    void RequestRestart();
+    // The hangar is entered in the next per-frame step (pause menu).
+    void RequestExitToHangar() { pendingExit = true; }
+    void Resume();
+
+    void TryAirstrike();
+    void TryRecon();
+    void TryKamikaze();
+
+    void OnCreate() override;
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    friend class GameManagerTestPeer;
+
+    void ClearScene();
+    void BuildCommon();
+    TankRig BuildPlayer(eng::Vec3 position, const TankStats& stats);
+    void RunSetup();
+    // Ends the battle once; the first outcome is final.
+    void EndBattle(bool won, int coins, const std::string& text);
+    void OnPlayerDied(Health& h);
+    void ResolveTimeout();
+    std::string WinStreakBonus();
+    double Now() const;
+    void SetTimeScale(float scale);
+
+    static inline eng::Ref<GameManager> instance;
+
+    Mode currentMode = Mode::Hangar;
+    GameMode currentGame = GameMode::Survival;
+    eng::Ref<eng::SceneObject> player;
+    eng::Ref<Health> playerHealth;
+    int32_t score = 0;
+    int32_t wave = 0;
+    int32_t enemiesAlive = 0;
+    bool gameOver = false;
+    bool won = false;
+    bool playerIsBoss = false;
+    std::string resultText;
+    bool timed = false;
+    float timeLeft = 0;
+    bool paused = false;
+    bool pendingExit = false;
+    int32_t airstrikesLeft = 0;
+    double airstrikeReadyTime = 0;  // game-clock seconds, like every ready time below
+    double reconRevealUntil = 0;
+    double reconReadyTime = 0;
+    int32_t kamikazeLeft = 0;
+    double kamikazeReadyTime = 0;
+    eng::Vec3 ctfOwnBase{0, 0, -50};
+    bool pendingBattle = false;
+    GameMode pendingMode = GameMode::Survival;
+};
+
+}  // namespace game

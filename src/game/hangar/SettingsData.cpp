@@ -1,0 +1,74 @@
+#include "game/hangar/SettingsData.h"
+
+#include <algorithm>
+
+#include "engine/prefs/DevicePrefs.h"
+#include "game/hangar/Loc.h"
+
+namespace game {
+
+const std::array<SettingsData::PaletteEntry, 8> SettingsData::Palette{{
+    {"Белый", "White", "白色", {1, 1, 1, 1}},
+    {"Красный", "Red", "红色", {0.92f, 0.22f, 0.2f, 1}},
+    {"Оранжевый", "Orange", "橙色", {0.95f, 0.55f, 0.12f, 1}},
+    {"Жёлтый", "Yellow", "黄色", {0.95f, 0.9f, 0.2f, 1}},
+    {"Зелёный", "Green", "绿色", {0.32f, 0.82f, 0.34f, 1}},
+    {"Голубой", "Cyan", "青色", {0.32f, 0.85f, 0.95f, 1}},
+    {"Синий", "Blue", "蓝色", {0.32f, 0.45f, 0.95f, 1}},
+    {"Фиолетовый", "Purple", "紫色", {0.7f, 0.35f, 0.92f, 1}},
+}};
+
+void SettingsData::Load(bool mobilePlatform) {
+    auto& p = eng::DevicePrefs();
+    Language = static_cast<Lang>(p.GetInt("set_lang", 0));
+    SensAim = p.GetFloat("set_sensAim", 2.5f);
+    SensScope = p.GetFloat("set_sensScope", 2.5f);
+    FireKey = p.GetInt("set_fireKey", eng::Key::Space);
+    CrosshairStyle = p.GetInt("set_chStyle", 0);
+    CrosshairColor = p.GetInt("set_chColor", 0);
+    TouchUI = p.GetInt("set_touch", mobilePlatform ? 1 : 0) == 1;
+    loaded = true;
+}
+
+void SettingsData::Save() {
+    if (!loaded) return;
+    auto& p = eng::DevicePrefs();
+    p.SetInt("set_lang", static_cast<int32_t>(Language));
+    p.SetFloat("set_sensAim", SensAim);
+    p.SetFloat("set_sensScope", SensScope);
+    p.SetInt("set_fireKey", FireKey);
+    p.SetInt("set_chStyle", CrosshairStyle);
+    p.SetInt("set_chColor", CrosshairColor);
+    p.SetInt("set_touch", TouchUI ? 1 : 0);
+    p.Save();
+}
+
+void SettingsData::Reset() {
+    Language = Lang::RU;
+    SensAim = SensScope = 2.5f;
+    FireKey = eng::Key::Space;
+    CrosshairStyle = CrosshairColor = 0;
+    TouchUI = false;
+    loaded = false;
+}
+
+std::array<std::string, 4> SettingsData::StyleNames() {
+    return {Loc::T("Крест", "Cross", "十字"), Loc::T("Точка", "Dot", "点"),
+            Loc::T("Огонь (T)", "Fire (T)", "火力(T)"), Loc::T("Ремонт/лечение", "Repair/heal", "维修/治疗")};
+}
+
+// A NaN sensitivity (possible only from a hand-edited file) also falls back to the floor.
+float SettingsData::AimFactor() {
+    return SensAim * 1.2f > 0.05f ? SensAim * 1.2f : 0.05f;
+}
+
+float SettingsData::ScopeFactor() {
+    return SensScope * 0.56f > 0.05f ? SensScope * 0.56f : 0.05f;
+}
+
+eng::Color SettingsData::CrosshairCol(bool premium) {
+    if (premium) return Gold;
+    return Palette[std::clamp(CrosshairColor, 0, static_cast<int32_t>(Palette.size()) - 1)].color;
+}
+
+}  // namespace game

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/math/Math.h"
+
+namespace game {
+
+// Interface language. A stored value outside these reads as Russian.
+enum class Lang : int32_t { RU = 0, EN = 1, ZH = 2 };
+
+// The player's settings, read directly by the game and saved to the device preference store
+// after each change. Stored values are taken as they are; the readers below clamp.
+class SettingsData {
+public:
+    struct PaletteEntry {
+        const char* ru;
+        const char* en;
+        const char* zh;
+        eng::Color color;
+    };
+
+    static inline Lang Language = Lang::RU;
+    static inline float SensAim = 2.5f;    // aiming sensitivity, slider 0 to 10
+    static inline float SensScope = 2.5f;  // sensitivity through the gun sight, slider 0 to 10
+    static inline int32_t FireKey = eng::Key::Space;
+    static inline int32_t CrosshairStyle = 0;  // index into StyleNames
+    static inline int32_t CrosshairColor = 0;  // index into Palette
+    static inline bool TouchUI = false;
+
+    // Crosshair and clan-tag colours.
+    static const std::array<PaletteEntry, 8> Palette;
+    // Crosshair colour while a premium tank is selected.
+    static constexpr eng::Color Gold{0.95f, 0.82f, 0.3f, 1};
+
+    // Reads the seven keys; touch controls default to on only on a mobile platform.
+    static void Load(bool mobilePlatform);
+    static void Save();
+    // Back to the state before Load (initial values, Save inert again).
+    static void Reset();
+
+    static std::array<std::string, 4> StyleNames();
+    static float AimFactor();
+    static float ScopeFactor();
+    static eng::Color CrosshairCol(bool premium);
+
+private:
+    static inline bool loaded = false;
+};
+
+}  // namespace game

@@ -1,0 +1,46 @@
+#include "game/hud/DamagePopup.h"
+
+#include "engine/core/Scene.h"
+#include "engine/math/Math.h"
+
+namespace game {
+namespace {
+
+DamagePopup* Make(eng::Scene& scene, eng::Vec3 worldPos, eng::Color color) {
+    eng::SceneObject* o = scene.Create("DamagePopup");
+    o->GetTransform().SetPosition(worldPos);
+    auto* p = o->Add<DamagePopup>();
+    p->color = color;
+    p->startWorld = worldPos;
+    return p;
+}
+
+}  // namespace
+
+DamagePopup* DamagePopup::Spawn(eng::Scene& scene, eng::Vec3 worldPos, int32_t amount, eng::Color color) {
+    DamagePopup* p = Make(scene, worldPos, color);
+    p->amount = amount;
+    return p;
+}
+
+DamagePopup* DamagePopup::SpawnText(eng::Scene& scene, eng::Vec3 worldPos, const std::string& text,
+                                    eng::Color color) {
+    DamagePopup* p = Make(scene, worldPos, color);
+    p->text = text;
+    return p;
+}
+
+float DamagePopup::Progress() const {
+    if (life <= 0) return 1;
+    return eng::math::Clamp01(static_cast<float>((GetTime().Now() - born) / life));
+}
+
+void DamagePopup::Start() {
+    born = GetTime().Now();
+}
+
+void DamagePopup::Update() {
+    if (GetTime().Now() - born >= life) GetScene().Destroy(&Object());
+}
+
+}  // namespace game

@@ -1,0 +1,78 @@
+#include "game/world/Weather.h"
+
+#include <array>
+
+#include "engine/core/Random.h"
+#include "game/hangar/Loc.h"
+
+namespace game {
+namespace {
+
+const std::array<Weather::Look, 4> kLooks{{
+    {1,
+     1,
+     "Ясно",
+     "Clear",
+     "晴",
+     {0.45f, 0.72f, 0.96f, 1},
+     {1, 0.96f, 0.84f, 1},
+     1.1f,
+     {0.45f, 0.47f, 0.5f, 1},
+     false,
+     {0, 0, 0, 1},
+     0},
+    {0.45f,
+     1,
+     "Туман",
+     "Fog",
+     "雾",
+     {0.74f, 0.76f, 0.79f, 1},
+     {0.85f, 0.86f, 0.88f, 1},
+     0.7f,
+     {0.55f, 0.56f, 0.58f, 1},
+     true,
+     {0.72f, 0.74f, 0.77f, 1},
+     0.018f},
+    {0.6f,
+     1,
+     "Ночь",
+     "Night",
+     "夜晚",
+     {0.05f, 0.06f, 0.12f, 1},
+     {0.55f, 0.62f, 0.8f, 1},
+     0.35f,
+     {0.16f, 0.18f, 0.24f, 1},
+     true,
+     {0.05f, 0.06f, 0.1f, 1},
+     0.012f},
+    {0.75f,
+     0.8f,
+     "Дождь",
+     "Rain",
+     "雨",
+     {0.5f, 0.53f, 0.57f, 1},
+     {0.7f, 0.72f, 0.76f, 1},
+     0.6f,
+     {0.4f, 0.42f, 0.46f, 1},
+     true,
+     {0.5f, 0.52f, 0.56f, 1},
+     0.01f},
+}};
+
+}  // namespace
+
+void Weather::Roll() {
+    Current = static_cast<WeatherKind>(eng::Random::Range(0, 4));
+}
+
+const Weather::Look& Weather::LookOf(WeatherKind kind) {
+    const auto i = static_cast<size_t>(kind);
+    return i < kLooks.size() ? kLooks[i] : kLooks[0];
+}
+
+std::string Weather::Name() {
+    const Look& l = LookOf(Current);
+    return Loc::T(l.ru, l.en, l.zh);
+}
+
+}  // namespace game

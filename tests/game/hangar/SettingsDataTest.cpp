@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "../TempPrefs.h"
+#include "game/hangar/Loc.h"
+#include "game/hangar/SettingsData.h"
+
+namespace game {
+namespace {
+
+using SettingsDataTest = testing::TempPrefs;
+
+TEST_F(SettingsDataTest, FreshInstallDefaultsByPlatform) {
+    for (bool mobile : {true, false}) {
+        SettingsData::Load(mobile);
+        EXPECT_EQ(SettingsData::Language, Lang::RU);
+        EXPECT_EQ(SettingsData::SensAim, 2.5f);
+        EXPECT_EQ(SettingsData::SensScope, 2.5f);
+        EXPECT_EQ(SettingsData::FireKey, 32);
+        EXPECT_EQ(SettingsData::CrosshairStyle, 0);
+        EXPECT_EQ(SettingsData::CrosshairColor, 0);
+        EXPECT_EQ(SettingsData::TouchUI, mobile);
+    }
+    EXPECT_FLOAT_EQ(SettingsData::AimFactor(), 3.0f);
+    EXPECT_FLOAT_EQ(SettingsData::ScopeFactor(), 1.4f);
+}
+
+TEST_F(SettingsDataTest, StoredValuesAreTakenAsTheyAre) {
+    WriteFile(
+        R"({"set_lang":5,"set_touch":2,"set_chColor":12,"set_chStyle":9,"set_sensAim":0.0,"set_sensScope":10.0})");
+    SettingsData::Load(true);
+    EXPECT_FALSE(SettingsData::TouchUI) << "only 1 means on";
+    EXPECT_EQ(SettingsData::CrosshairStyle, 9);
+    EXPECT_EQ(Loc::T("ру", "en", "zh"), "ру") << "unknown language reads as Russian";
+    EXPECT_EQ(SettingsData::CrosshairCol(false), SettingsData::Palette[7].color);
+    EXPECT_FLOAT_EQ(SettingsData::AimFactor(), 0.05f);
+    EXPECT_FLOAT_EQ(SettingsData::ScopeFactor(), 5.6f);
+    SettingsData::CrosshairColor = -1;
+    EXPECT_EQ(SettingsData::CrosshairCol(false), eng::Color(1, 1, 1, 1));
+    EXPECT_EQ(SettingsData::CrosshairCol(true), eng::Color(0.95f, 0.82f, 0.3f, 1));
+}
+
+TEST_F(SettingsDataTest, LanguagePicksTexts) {
+    SettingsData::Language = Lang::EN;
+    EXPECT_EQ(Loc::T("а", "b", "c"), "b");
+    EXPECT_EQ(SettingsData::StyleNames()[2], "Fire (T)");
+    SettingsData::Language = Lang::ZH;
+    EXPECT_EQ(Loc::T("а", "b", "c"), "c");
+    EXPECT_EQ(SettingsData::StyleNames()[3], "维修/治疗");
+    SettingsData::Language = Lang::RU;
+    EXPECT_EQ(SettingsData::StyleNames()[0], "Крест");
+}
+
+TEST_F(SettingsDataTest, SaveWritesTheSevenKeysOnlyAfterLoad) {
+    SettingsData::FireKey = 'f';
+    SettingsData::Save();
+    EXPECT_FALSE(std::filesystem::exists(File()));
+
+    SettingsData::Load(false);
+    SettingsData::FireKey = 'f';
+    SettingsData::TouchUI = true;
+    SettingsData::Language = Lang::ZH;
+    SettingsData::Save();
+    const auto saved = ReadFile();
+    EXPECT_EQ(saved.size(), 7u);
+    EXPECT_EQ(saved["set_fireKey"], 'f');
+    EXPECT_EQ(saved["set_touch"], 1);
+    EXPECT_EQ(saved["set_lang"], 2);
+    SettingsData::Reset();
+    Reopen();
+    SettingsData::Load(false);
+    EXPECT_EQ(SettingsData::FireKey, 'f');
+    EXPECT_TRUE(SettingsData::TouchUI);
+}
+
+}  // namespace
+}  // namespace game
