@@ -31,6 +31,13 @@ void Collider::SetTrigger(bool on) {
     ShapeChanged();
 }
 
+void Collider::SetLayer(int l) {
+    l = l < 0 ? 0 : (l > 31 ? 31 : l);
+    if (layer == l) return;
+    layer = l;
+    ShapeChanged();
+}
+
 Bounds Collider::WorldBounds() const {
     if (auto* world = GetScene().FindSystem<PhysicsWorld>()) return world->ColliderBounds(*this);
     const Vec3 p = GetTransform().Position();

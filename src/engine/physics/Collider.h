@@ -29,6 +29,8 @@ class Collider : public Component {
     void SetCenter(Vec3 c);
     bool IsTrigger() const { return trigger; }
     void SetTrigger(bool on);
+    int Layer() const { return layer; }
+    void SetLayer(int layer);  // 0..31
 
     // World-space bounding box of the shape as placed in the physics world; empty (min = max =
     // the object's position) while the collider is not in the world.
@@ -48,6 +50,7 @@ class Collider : public Component {
     friend class PhysicsWorld;
     Vec3 center{0};
     bool trigger = false;
+    int layer = 0;
     physics_detail::ColliderEntry* entry = nullptr;  // owned by the world
 };
 

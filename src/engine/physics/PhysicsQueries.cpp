@@ -21,6 +21,18 @@ bool IsTriggerObject(const btCollisionObject* o) {
     return !o->hasContactResponse();
 }
 
+// The object-level part of a query filter: triggers and layers.
+bool Visible(const btBroadphaseProxy* proxy, QueryTriggers triggers, uint32_t mask) {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (triggers == QueryTriggers::Ignore && IsTriggerObject(o)) return false;
+    auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
+    return tag && (tag->layers & mask);
+}
+
+bool OnLayers(const ColliderEntry& c, uint32_t mask) {
+    return (LayerBit(c.collider->Layer()) & mask) != 0;
+}
+
 bool ValidDirection(Vec3 origin, Vec3 direction, float distance, const char* what) {
     if (Finite(origin) && Finite(direction) && std::isfinite(distance) && distance > 0 &&
         glm::dot(direction, direction) > 1e-12f)
@@ -47,19 +59,17 @@ void SortByDistance(std::vector<RaycastHit>& hits) {
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
     RayCollector(const PhysicsWorld::Impl& world, Vec3 from, Vec3 dir, float length, QueryTriggers triggers,
-                 std::vector<RaycastHit>* all)
-        : world(world), from(from), dir(dir), length(length), triggers(triggers), all(all) {
+                 uint32_t mask, std::vector<RaycastHit>* all)
+        : world(world), from(from), dir(dir), length(length), triggers(triggers), mask(mask), all(all) {
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!RayResultCallback::needsCollision(proxy)) return false;
-        return triggers == QueryTriggers::Include ||
-               !IsTriggerObject(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return RayResultCallback::needsCollision(proxy) && Visible(proxy, triggers, mask);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderEntry* c = world.Resolve(r.m_collisionObject, child);
-        if (!c) return m_closestHitFraction;
+        if (!c || !OnLayers(*c, mask)) return m_closestHitFraction;
         const btVector3 n = normalInWorld
                                 ? r.m_hitNormalLocal
                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -78,18 +88,18 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     Vec3 from, dir;
     float length;
     QueryTriggers triggers;
+    uint32_t mask;
     std::vector<RaycastHit>* all;
     RaycastHit nearest;
 };
 
 // Collects the nearest hit of each collider met by a convex shape moving in a straight line.
 struct SweepCollector : btCollisionWorld::ConvexResultCallback {
-    SweepCollector(const PhysicsWorld::Impl& world, float length, QueryTriggers triggers)
-        : world(world), length(length), triggers(triggers) {}
+    SweepCollector(const PhysicsWorld::Impl& world, float length, QueryTriggers triggers, uint32_t mask)
+        : world(world), length(length), triggers(triggers), mask(mask) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ConvexResultCallback::needsCollision(proxy)) return false;
+        if (!ConvexResultCallback::needsCollision(proxy) || !Visible(proxy, triggers, mask)) return false;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (triggers == QueryTriggers::Ignore && IsTriggerObject(o)) return false;
         if (self) {
             auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
             if (tag && tag->body == self) return false;
@@ -99,7 +109,7 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderEntry* c = world.Resolve(r.m_hitCollisionObject, child);
-        if (!c) return m_closestHitFraction;
+        if (!c || !OnLayers(*c, mask)) return m_closestHitFraction;
         if (mover && world.ignored.count(OrderedPair(mover, c->collider))) return m_closestHitFraction;
         const btVector3 n = normalInWorld
                                 ? r.m_hitNormalLocal
@@ -115,6 +125,7 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
     const PhysicsWorld::Impl& world;
     float length;
     QueryTriggers triggers;
+    uint32_t mask;
     const BodyEntry* self = nullptr;
     const Collider* mover = nullptr;  // the collider being swept, for pair ignores
     std::vector<RaycastHit> hits;
@@ -122,12 +133,11 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
 };
 
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
-    OverlapCollector(const PhysicsWorld::Impl& world, const btCollisionObject* probe, QueryTriggers triggers)
-        : world(world), probe(probe), triggers(triggers) {}
+    OverlapCollector(const PhysicsWorld::Impl& world, const btCollisionObject* probe, QueryTriggers triggers,
+                     uint32_t mask)
+        : world(world), probe(probe), triggers(triggers), mask(mask) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ContactResultCallback::needsCollision(proxy)) return false;
-        return triggers == QueryTriggers::Include ||
-               !IsTriggerObject(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return ContactResultCallback::needsCollision(proxy) && Visible(proxy, triggers, mask);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
@@ -139,12 +149,13 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
             c = tag->collider;
         else
             c = static_cast<ColliderEntry*>(other->getCollisionShape()->getUserPointer());
-        if (c && seen.insert(c->collider).second) found.push_back(c->collider);
+        if (c && OnLayers(*c, mask) && seen.insert(c->collider).second) found.push_back(c->collider);
         return 0;
     }
     const PhysicsWorld::Impl& world;
     const btCollisionObject* probe;
     QueryTriggers triggers;
+    uint32_t mask;
     std::unordered_set<const Collider*> seen;
     std::vector<Collider*> found;
 };
@@ -152,11 +163,11 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
-                           QueryTriggers triggers) {
+                           QueryTriggers triggers, uint32_t layerMask) {
     if (!ValidDirection(origin, direction, maxDistance, "ray")) return false;
     impl->Sync();
     const Vec3 dir = glm::normalize(direction);
-    RayCollector cb(*impl, origin, dir, maxDistance, triggers, nullptr);
+    RayCollector cb(*impl, origin, dir, maxDistance, triggers, layerMask, nullptr);
     impl->world.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb);
     if (!cb.hasHit()) return false;
     hit = cb.nearest;
@@ -164,26 +175,27 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
 }
 
 int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<RaycastHit>& hits,
-                             QueryTriggers triggers) {
+                             QueryTriggers triggers, uint32_t layerMask) {
     hits.clear();
     if (!ValidDirection(origin, direction, maxDistance, "ray")) return 0;
     impl->Sync();
     const Vec3 dir = glm::normalize(direction);
-    RayCollector cb(*impl, origin, dir, maxDistance, triggers, &hits);
+    RayCollector cb(*impl, origin, dir, maxDistance, triggers, layerMask, &hits);
     impl->world.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb);
     SortByDistance(hits);
     return static_cast<int>(hits.size());
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
-                                                 QueryTriggers triggers) {
+                                                 QueryTriggers triggers, uint32_t layerMask) {
     std::vector<RaycastHit> hits;
-    RaycastAll(origin, direction, maxDistance, hits, triggers);
+    RaycastAll(origin, direction, maxDistance, hits, triggers, layerMask);
     return hits;
 }
 
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction,
-                                                    float maxDistance, QueryTriggers triggers) {
+                                                    float maxDistance, QueryTriggers triggers,
+                                                    uint32_t layerMask) {
     if (!ValidDirection(origin, direction, maxDistance, "sphere cast")) return {};
     if (!(std::isfinite(radius) && radius > 0)) {
         Log::WarnOnce("physics.query.radius", "physics: sphere cast with a non-positive radius refused");
@@ -192,7 +204,7 @@ std::vector<RaycastHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, V
     impl->Sync();
     const Vec3 dir = glm::normalize(direction);
     btSphereShape sphere(radius);
-    SweepCollector cb(*impl, maxDistance, triggers);
+    SweepCollector cb(*impl, maxDistance, triggers, layerMask);
     const btQuaternion q = btQuaternion::getIdentity();
     impl->world.convexSweepTest(&sphere, btTransform(q, ToBt(origin)),
                                 btTransform(q, ToBt(origin + dir * maxDistance)), cb, 0);
@@ -201,14 +213,15 @@ std::vector<RaycastHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, V
 }
 
 bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit& hit,
-                              QueryTriggers triggers) {
-    std::vector<RaycastHit> hits = SphereCastAll(origin, radius, direction, maxDistance, triggers);
+                              QueryTriggers triggers, uint32_t layerMask) {
+    std::vector<RaycastHit> hits = SphereCastAll(origin, radius, direction, maxDistance, triggers, layerMask);
     if (hits.empty()) return false;
     hit = hits.front();
     return true;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, QueryTriggers triggers) {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, QueryTriggers triggers,
+                                                   uint32_t layerMask) {
     if (!Finite(center) || !(std::isfinite(radius) && radius > 0)) {
         Log::WarnOnce("physics.query.overlap",
                       "physics: sphere overlap refused (non-finite centre or bad radius)");
@@ -219,13 +232,13 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, Qu
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    OverlapCollector cb(*impl, &probe, triggers);
+    OverlapCollector cb(*impl, &probe, triggers, layerMask);
     impl->world.contactTest(&probe, cb);
     return std::move(cb.found);
 }
 
 int PhysicsWorld::SweepBody(RigidBody& rb, Vec3 direction, float distance, std::vector<RaycastHit>& hits,
-                            QueryTriggers triggers) {
+                            QueryTriggers triggers, uint32_t layerMask) {
     hits.clear();
     BodyEntry* b = rb.entry;
     if (!ValidDirection(Vec3(0), direction, distance, "body sweep") || !b || !b->inWorld) return 0;
@@ -234,7 +247,7 @@ int PhysicsWorld::SweepBody(RigidBody& rb, Vec3 direction, float distance, std::
     const Vec3 dir = glm::normalize(direction);
     const btVector3 offset = ToBt(dir * distance);
     const btTransform frame = b->body->getWorldTransform();
-    SweepCollector cb(*impl, distance, triggers);
+    SweepCollector cb(*impl, distance, triggers, layerMask);
     cb.self = b;
     for (ColliderEntry* m : b->members) {
         if (m->Standalone() || m->childIndex < 0) continue;

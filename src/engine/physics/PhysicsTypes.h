@@ -10,6 +10,13 @@ namespace eng {
 class Collider;
 class SceneObject;
 
+// Collision layers: every collider is on one layer (0..31); queries take a mask of the layers they
+// see, all by default.
+inline constexpr uint32_t kAllLayers = ~0u;
+inline constexpr uint32_t LayerBit(int layer) {
+    return 1u << (layer & 31);
+}
+
 // Whether a query reports trigger colliders.
 enum class QueryTriggers { Include, Ignore };
 

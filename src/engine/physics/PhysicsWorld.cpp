@@ -290,7 +290,7 @@ void PhysicsWorld::Impl::Attach(ColliderEntry& c) {
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.collider->IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object->setCollisionFlags(flags);
-    c.tag = ObjectTag{c.body, &c};
+    c.tag = ObjectTag{c.body, &c, LayerBit(c.collider->Layer())};
     c.object->setUserPointer(&c.tag);
     c.object->setWorldTransform(t);
     world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
@@ -395,12 +395,14 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry& b) {
     b.body->setCollisionShape(b.empty.get());
     b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.members.size()));
     const btTransform inverse = frame.inverse();
+    b.tag.layers = 0;
     for (ColliderEntry* m : b.members) {
         if (m->Standalone() || !m->shape) continue;
         m->childLocal = inverse * ColliderWorld(*m);
         m->childIndex = b.compound->getNumChildShapes();
         m->version = m->transform->Version();
         m->shape->setUserPointer(m);
+        b.tag.layers |= LayerBit(m->collider->Layer());
         b.compound->addChildShape(m->childLocal, m->shape);
     }
     b.direct = nullptr;

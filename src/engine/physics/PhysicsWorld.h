@@ -29,23 +29,26 @@ class PhysicsWorld : public SceneSystem {
 
     // Nearest hit of a ray of `maxDistance` metres.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
-                 QueryTriggers triggers = QueryTriggers::Include);
+                 QueryTriggers triggers = QueryTriggers::Include, uint32_t layerMask = kAllLayers);
     // Every hit of the ray, nearest first, into `hits` (cleared first). A mesh may be hit more
     // than once. Returns the number of hits.
     int RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<RaycastHit>& hits,
-                   QueryTriggers triggers = QueryTriggers::Include);
+                   QueryTriggers triggers = QueryTriggers::Include, uint32_t layerMask = kAllLayers);
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
-                                       QueryTriggers triggers = QueryTriggers::Include);
+                                       QueryTriggers triggers = QueryTriggers::Include,
+                                       uint32_t layerMask = kAllLayers);
     // A sphere of `radius` moved `maxDistance` along `direction`: its nearest hit / every
     // collider it meets (once each, nearest first). Colliders the sphere already overlaps at the
     // start are not reported.
     bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit& hit,
-                    QueryTriggers triggers = QueryTriggers::Include);
+                    QueryTriggers triggers = QueryTriggers::Include, uint32_t layerMask = kAllLayers);
     std::vector<RaycastHit> SphereCastAll(Vec3 origin, float radius, Vec3 direction, float maxDistance,
-                                          QueryTriggers triggers = QueryTriggers::Include);
+                                          QueryTriggers triggers = QueryTriggers::Include,
+                                          uint32_t layerMask = kAllLayers);
     // Colliders whose shape touches or lies inside the sphere (an exact shape test).
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius,
-                                         QueryTriggers triggers = QueryTriggers::Include);
+                                         QueryTriggers triggers = QueryTriggers::Include,
+                                         uint32_t layerMask = kAllLayers);
 
     // Stops the two colliders from colliding with each other (and a body sweep of one from
     // reporting the other). The pair is forgotten when either leaves the world. Inside the
@@ -65,7 +68,7 @@ class PhysicsWorld : public SceneSystem {
     void RemoveBody(RigidBody& rb);
     void ApplyBodySettings(RigidBody& rb);
     int SweepBody(RigidBody& rb, Vec3 direction, float distance, std::vector<RaycastHit>& hits,
-                  QueryTriggers triggers);
+                  QueryTriggers triggers, uint32_t layerMask);
     Bounds ColliderBounds(const Collider& c);
     Vec3 BodyVelocity(const RigidBody& rb) const;
     Vec3 BodyAngularVelocity(const RigidBody& rb) const;  // degrees per second

@@ -144,11 +144,11 @@ Quat RigidBody::Rotation() const {
     return world && world->BodyPose(*this, p, q) ? q : GetTransform().Rotation();
 }
 
-int RigidBody::SweepAll(Vec3 direction, float distance, std::vector<RaycastHit>& hits,
-                        QueryTriggers triggers) {
+int RigidBody::SweepAll(Vec3 direction, float distance, std::vector<RaycastHit>& hits, QueryTriggers triggers,
+                        uint32_t layerMask) {
     hits.clear();
     auto* world = GetScene().FindSystem<PhysicsWorld>();
-    return world ? world->SweepBody(*this, direction, distance, hits, triggers) : 0;
+    return world ? world->SweepBody(*this, direction, distance, hits, triggers, layerMask) : 0;
 }
 
 }  // namespace eng

@@ -63,7 +63,7 @@ class RigidBody : public Component {
     // to ignore each other are never reported; a collider is reported once, at its nearest hit.
     // Returns the number of hits; 0 for a zero direction or distance.
     int SweepAll(Vec3 direction, float distance, std::vector<RaycastHit>& hits,
-                 QueryTriggers triggers = QueryTriggers::Ignore);
+                 QueryTriggers triggers = QueryTriggers::Ignore, uint32_t layerMask = kAllLayers);
 
     void OnEnable() override;
     void OnDisable() override;

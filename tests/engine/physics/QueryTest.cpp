@@ -39,6 +39,13 @@ TEST_F(QueryTest, AllHitsRayThroughTwoBoxesAndATriggerIsSortedAndFiltersTriggers
     EXPECT_EQ(hit.collider, far);
     EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
     EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 4, hit));  // too short
+
+    // A layer left out of the mask is not seen.
+    near->SetLayer(5);
+    ASSERT_EQ(world.RaycastAll({0, 0, 0}, {0, 0, 1}, 20, hits, QueryTriggers::Ignore, ~LayerBit(5)), 1);
+    EXPECT_EQ(hits[0].collider, far);
+    EXPECT_EQ(world.RaycastAll({0, 0, 0}, {0, 0, 1}, 20, hits, QueryTriggers::Ignore, LayerBit(5)), 1);
+    EXPECT_EQ(hits[0].collider, near);
 }
 
 TEST_F(QueryTest, OverlapIsAnExactShapeTestNotABoundingBoxTest) {

@@ -30,6 +30,7 @@ struct ColliderEntry;
 struct ObjectTag {
     BodyEntry* body = nullptr;          // set for a body's object and for colliders moving with a body
     ColliderEntry* collider = nullptr;  // set for standalone objects
+    uint32_t layers = 0;                // layer bits of the colliders it holds
 };
 
 struct ColliderEntry {
