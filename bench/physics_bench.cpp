@@ -97,7 +97,16 @@ BENCHMARK(BM_GroundRayAllHits);
 // ground layer skipped (as the obstacle sweep does) and, for comparison, with every layer.
 void BM_TankSweep(benchmark::State& state) {
     Arena arena;
-    RigidBody* tank = arena.Tank(arena.Ground(10, 10) + Vec3(0, 1.1f, 0));
+    // A spot in the open (a driving tank keeps clear of obstacles) with crates a few metres away.
+    const uint32_t notGround = kAllLayers & ~LayerBit(kGroundLayer);
+    Vec3 spot = arena.Ground(0, 0);
+    for (int i = 0; i < 1000; ++i) {
+        spot = arena.Ground(arena.random.Range(-80.0f, 80.0f), arena.random.Range(-80.0f, 80.0f));
+        if (arena.world.OverlapSphere(spot, 4.5f, QueryTriggers::Include, notGround).empty() &&
+            !arena.world.OverlapSphere(spot, 8, QueryTriggers::Include, notGround).empty())
+            break;
+    }
+    RigidBody* tank = arena.Tank(spot + Vec3(0, 1.1f, 0));
     const uint32_t mask = state.range(0) ? kAllLayers & ~LayerBit(kGroundLayer) : kAllLayers;
     std::vector<RaycastHit> hits;
     for (auto _ : state) {

@@ -127,6 +127,25 @@ TEST_F(SimulationTest, BodySettingsShapeTheMotion) {
     EXPECT_NEAR(c->GetTransform().Position().x, 20.0f, 1e-3f);
 }
 
+TEST(Interpolation, InterpolatedBodyMovesEveryFrameBetweenPhysicsSteps) {
+    // Frames of 0.01 s: a physics step every second frame.
+    for (bool interpolate : {false, true}) {
+        Sim sim(0.01f);
+        SceneObject* ball = sim.GetScene().Create("Ball");
+        ball->GetTransform().SetPosition({0, 100, 0});
+        ball->Add<SphereCollider>(0.5f);
+        ball->Add<RigidBody>()->SetInterpolate(interpolate);
+        sim.Step(10);
+        int framesMoved = 0;
+        for (int i = 0; i < 20; ++i) {
+            const float before = ball->GetTransform().Position().y;
+            sim.Step();
+            if (ball->GetTransform().Position().y < before - 1e-5f) ++framesMoved;
+        }
+        EXPECT_EQ(framesMoved, interpolate ? 20 : 10) << "interpolate " << interpolate;
+    }
+}
+
 TEST_F(SimulationTest, TriggerReportsOverlapButStopsNothing) {
     BoxCollider* zone = Box("Zone", {0, 0, 0}, Vec3(4));
     zone->SetTrigger(true);
