@@ -9,6 +9,7 @@ namespace eng {
 
 void Transform::MarkDirty() {
     version++;
+    changeCount++;
     // A clean transform always has clean ancestors, so a dirty one has dirty descendants: the walk
     // can stop there.
     if (dirty) return;

@@ -70,6 +70,9 @@ public:
     // Bumped on every change of this transform or one of its ancestors; lets systems such as
     // physics and rendering notice movement cheaply.
     uint64_t Version() const;
+    // Bumped whenever any transform of the process changes: a system whose last look at the
+    // transforms is newer than this has nothing to re-read.
+    static uint64_t ChangeCount() { return changeCount; }
 
 private:
     void MarkDirty();
@@ -87,6 +90,7 @@ private:
     mutable Vec3 worldScale{1};
     mutable bool dirty = false;
     uint64_t version = 0;
+    static inline uint64_t changeCount = 0;
 };
 
 }  // namespace eng

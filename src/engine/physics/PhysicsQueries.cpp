@@ -1,0 +1,298 @@
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/internal/BulletConvert.h"
+#include "engine/physics/internal/WorldImpl.h"
+
+namespace eng {
+
+using namespace physics_detail;
+
+namespace {
+
+bool IsTriggerObject(const btCollisionObject* o) {
+    return !o->hasContactResponse();
+}
+
+// The object-level part of a query filter: triggers and layers.
+bool Visible(const btBroadphaseProxy* proxy, QueryTriggers triggers, uint32_t mask) {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (triggers == QueryTriggers::Ignore && IsTriggerObject(o)) return false;
+    auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
+    return tag && (tag->layers & mask);
+}
+
+bool OnLayers(const ColliderEntry& c, uint32_t mask) {
+    return (LayerBit(c.collider->Layer()) & mask) != 0;
+}
+
+bool ValidDirection(Vec3 origin, Vec3 direction, float distance, const char* what) {
+    if (Finite(origin) && Finite(direction) && std::isfinite(distance) && distance > 0 &&
+        glm::dot(direction, direction) > 1e-12f)
+        return true;
+    Log::WarnOnce(std::string("physics.query.") + what,
+                  "physics: {} refused (zero length, zero direction or non-finite input)", what);
+    return false;
+}
+
+RaycastHit MakeHit(ColliderEntry& c, Vec3 point, Vec3 normal, float distance) {
+    RaycastHit h;
+    h.collider = c.collider;
+    h.object = &c.collider->Object();
+    h.point = point;
+    h.normal = math::Normalized(normal);
+    h.distance = distance;
+    return h;
+}
+
+void SortByDistance(std::vector<RaycastHit>& hits) {
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+}
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+    RayCollector(const PhysicsWorld::Impl& world, Vec3 from, Vec3 dir, float length, QueryTriggers triggers,
+                 uint32_t mask, std::vector<RaycastHit>* all)
+        : world(world), from(from), dir(dir), length(length), triggers(triggers), mask(mask), all(all) {
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return RayResultCallback::needsCollision(proxy) && Visible(proxy, triggers, mask);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderEntry* c = world.Resolve(r.m_collisionObject, child);
+        if (!c || !OnLayers(*c, mask)) return m_closestHitFraction;
+        const btVector3 n = normalInWorld
+                                ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const float d = r.m_hitFraction * length;
+        RaycastHit hit = MakeHit(*c, from + dir * d, ToVec(n), d);
+        if (all) {
+            all->push_back(hit);
+            return m_closestHitFraction;
+        }
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        nearest = hit;
+        return r.m_hitFraction;
+    }
+    const PhysicsWorld::Impl& world;
+    Vec3 from, dir;
+    float length;
+    QueryTriggers triggers;
+    uint32_t mask;
+    std::vector<RaycastHit>* all;
+    RaycastHit nearest;
+};
+
+// Collects the nearest hit of each collider met by a convex shape moving in a straight line.
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+    SweepCollector(const PhysicsWorld::Impl& world, float length, QueryTriggers triggers, uint32_t mask)
+        : world(world), length(length), triggers(triggers), mask(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ConvexResultCallback::needsCollision(proxy) || !Visible(proxy, triggers, mask)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (self) {
+            auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
+            if (tag && tag->body == self) return false;
+        }
+        return true;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderEntry* c = world.Resolve(r.m_hitCollisionObject, child);
+        if (!c || !OnLayers(*c, mask)) return m_closestHitFraction;
+        if (mover && world.ignored.count(OrderedPair(mover, c->collider))) return m_closestHitFraction;
+        const btVector3 n = normalInWorld
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        RaycastHit hit = MakeHit(*c, ToVec(r.m_hitPointLocal), ToVec(n), r.m_hitFraction * length);
+        auto [it, fresh] = index.try_emplace(c->collider, hits.size());
+        if (fresh)
+            hits.push_back(hit);
+        else if (hit.distance < hits[it->second].distance)
+            hits[it->second] = hit;
+        return m_closestHitFraction;
+    }
+    const PhysicsWorld::Impl& world;
+    float length;
+    QueryTriggers triggers;
+    uint32_t mask;
+    const BodyEntry* self = nullptr;
+    const Collider* mover = nullptr;  // the collider being swept, for pair ignores
+    std::vector<RaycastHit> hits;
+    std::unordered_map<const Collider*, size_t> index;
+};
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    OverlapCollector(const PhysicsWorld::Impl& world, const btCollisionObject* probe, QueryTriggers triggers,
+                     uint32_t mask)
+        : world(world), probe(probe), triggers(triggers), mask(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ContactResultCallback::needsCollision(proxy) && Visible(proxy, triggers, mask);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper* b, int, int) override {
+        if (cp.getDistance() > 1e-4f) return 0;
+        const btCollisionObjectWrapper* other = a->getCollisionObject() == probe ? b : a;
+        auto* tag = static_cast<const ObjectTag*>(other->getCollisionObject()->getUserPointer());
+        ColliderEntry* c = nullptr;
+        if (tag && tag->collider)
+            c = tag->collider;
+        else
+            c = static_cast<ColliderEntry*>(other->getCollisionShape()->getUserPointer());
+        if (c && OnLayers(*c, mask) && seen.insert(c->collider).second) found.push_back(c->collider);
+        return 0;
+    }
+    const PhysicsWorld::Impl& world;
+    const btCollisionObject* probe;
+    QueryTriggers triggers;
+    uint32_t mask;
+    std::unordered_set<const Collider*> seen;
+    std::vector<Collider*> found;
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                           QueryTriggers triggers, uint32_t layerMask) {
+    if (!ValidDirection(origin, direction, maxDistance, "ray")) return false;
+    impl->Sync();
+    const Vec3 dir = glm::normalize(direction);
+    RayCollector cb(*impl, origin, dir, maxDistance, triggers, layerMask, nullptr);
+    impl->world.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb);
+    if (!cb.hasHit()) return false;
+    hit = cb.nearest;
+    return true;
+}
+
+int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<RaycastHit>& hits,
+                             QueryTriggers triggers, uint32_t layerMask) {
+    hits.clear();
+    if (!ValidDirection(origin, direction, maxDistance, "ray")) return 0;
+    impl->Sync();
+    const Vec3 dir = glm::normalize(direction);
+    RayCollector cb(*impl, origin, dir, maxDistance, triggers, layerMask, &hits);
+    impl->world.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb);
+    SortByDistance(hits);
+    return static_cast<int>(hits.size());
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                                 QueryTriggers triggers, uint32_t layerMask) {
+    std::vector<RaycastHit> hits;
+    RaycastAll(origin, direction, maxDistance, hits, triggers, layerMask);
+    return hits;
+}
+
+std::vector<RaycastHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 direction,
+                                                    float maxDistance, QueryTriggers triggers,
+                                                    uint32_t layerMask) {
+    if (!ValidDirection(origin, direction, maxDistance, "sphere cast")) return {};
+    if (!(std::isfinite(radius) && radius > 0)) {
+        Log::WarnOnce("physics.query.radius", "physics: sphere cast with a non-positive radius refused");
+        return {};
+    }
+    impl->Sync();
+    const Vec3 dir = glm::normalize(direction);
+    btSphereShape sphere(radius);
+    SweepCollector cb(*impl, maxDistance, triggers, layerMask);
+    const btQuaternion q = btQuaternion::getIdentity();
+    impl->world.convexSweepTest(&sphere, btTransform(q, ToBt(origin)),
+                                btTransform(q, ToBt(origin + dir * maxDistance)), cb, 0);
+    SortByDistance(cb.hits);
+    return std::move(cb.hits);
+}
+
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit& hit,
+                              QueryTriggers triggers, uint32_t layerMask) {
+    std::vector<RaycastHit> hits = SphereCastAll(origin, radius, direction, maxDistance, triggers, layerMask);
+    if (hits.empty()) return false;
+    hit = hits.front();
+    return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, QueryTriggers triggers,
+                                                   uint32_t layerMask) {
+    if (!Finite(center) || !(std::isfinite(radius) && radius > 0)) {
+        Log::WarnOnce("physics.query.overlap",
+                      "physics: sphere overlap refused (non-finite centre or bad radius)");
+        return {};
+    }
+    impl->Sync();
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapCollector cb(*impl, &probe, triggers, layerMask);
+    impl->world.contactTest(&probe, cb);
+    return std::move(cb.found);
+}
+
+int PhysicsWorld::SweepBody(RigidBody& rb, Vec3 direction, float distance, std::vector<RaycastHit>& hits,
+                            QueryTriggers triggers, uint32_t layerMask) {
+    hits.clear();
+    BodyEntry* b = rb.entry;
+    if (!ValidDirection(Vec3(0), direction, distance, "body sweep") || !b || !b->inWorld) return 0;
+    impl->Sync();
+    if (!b->compound) return 0;
+    const Vec3 dir = glm::normalize(direction);
+    const btVector3 offset = ToBt(dir * distance);
+    const btTransform frame = b->body->getWorldTransform();
+    SweepCollector cb(*impl, distance, triggers, layerMask);
+    cb.self = b;
+    for (ColliderEntry* m : b->members) {
+        if (m->Standalone() || m->childIndex < 0) continue;
+        auto* convex = dynamic_cast<btConvexShape*>(m->shape);
+        if (!convex) continue;
+        const btTransform from = frame * m->childLocal;
+        btTransform to = from;
+        to.setOrigin(from.getOrigin() + offset);
+        cb.mover = m->collider;
+        impl->world.convexSweepTest(convex, from, to, cb, 0);
+    }
+    hits = std::move(cb.hits);
+    SortByDistance(hits);
+    return static_cast<int>(hits.size());
+}
+
+Bounds PhysicsWorld::ColliderBounds(const Collider& c) {
+    const ColliderEntry* e = c.entry;
+    if (!e || !e->inWorld || !e->shape) {
+        const Vec3 p = c.GetTransform().Position();
+        return Bounds{p, p};
+    }
+    impl->Sync();
+    btVector3 lo, hi;
+    if (e->object)
+        e->object->getCollisionShape()->getAabb(e->object->getWorldTransform(), lo, hi);
+    else
+        e->shape->getAabb(e->body->body->getWorldTransform() * e->childLocal, lo, hi);
+    return Bounds{ToVec(lo), ToVec(hi)};
+}
+
+void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+    if (&a == &b) return;
+    const auto key = OrderedPair(&a, &b);
+    if (ignore) {
+        if (!a.entry || !b.entry) return;  // only colliders in the world can be paired
+        impl->ignored.insert(key);
+    } else {
+        impl->ignored.erase(key);
+    }
+    impl->ignoresDirty = true;
+}
+
+bool PhysicsWorld::IsIgnoring(const Collider& a, const Collider& b) const {
+    return impl->ignored.count(OrderedPair(&a, &b)) > 0;
+}
+
+}  // namespace eng

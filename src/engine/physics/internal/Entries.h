@@ -1,0 +1,81 @@
+#pragma once
+
+// Private to the physics layer: the world's records of colliders and bodies. Each record owns its
+// Bullet objects; the world owns the records.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/physics/PhysicsTypes.h"
+
+class btTriangleIndexVertexArray;
+class btBvhTriangleMeshShape;
+
+namespace eng {
+class Collider;
+class RigidBody;
+class Transform;
+}  // namespace eng
+
+namespace eng::physics_detail {
+
+struct BodyEntry;
+struct ColliderEntry;
+
+// User pointer of every Bullet collision object. A body's object resolves its colliders by child
+// index; a standalone object holds exactly one collider.
+struct ObjectTag {
+    BodyEntry* body = nullptr;          // set for a body's object and for colliders moving with a body
+    ColliderEntry* collider = nullptr;  // set for standalone objects
+    uint32_t layers = 0;                // layer bits of the colliders it holds
+};
+
+struct ColliderEntry {
+    Collider* collider = nullptr;
+    Transform* transform = nullptr;
+    BodyEntry* body = nullptr;  // the body it moves with, if any
+    size_t index = 0;           // in the world's collider list
+
+    std::unique_ptr<btCollisionShape> ownShape;  // null when `shape` is the shared mesh base
+    btCollisionShape* shape = nullptr;           // null while the shape is refused (zero scale, no mesh)
+    std::shared_ptr<const MeshData> mesh;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<btBvhTriangleMeshShape> meshBase;
+
+    // Standalone objects: static colliders, triggers and meshes (which follow their transform even
+    // under a body). Others are children of their body's compound shape.
+    std::unique_ptr<btCollisionObject> object;
+    ObjectTag tag;
+    int childIndex = -1;
+    btTransform childLocal = btTransform::getIdentity();
+
+    uint64_t version = ~0ull;
+    Vec3 builtScale{0};
+    bool inWorld = false;
+
+    bool Standalone() const { return object != nullptr; }
+};
+
+struct BodyEntry {
+    RigidBody* rb = nullptr;
+    Transform* transform = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<ColliderEntry*> members;  // every collider attached, standalone ones included
+    // A body with one collider placed at its centre of mass uses that shape directly instead of
+    // the compound: Bullet's continuous collision only works on convex body shapes.
+    ColliderEntry* direct = nullptr;
+    ObjectTag tag;
+    uint64_t version = ~0ull;
+    bool hasTargetPosition = false, hasTargetRotation = false;
+    Vec3 targetPosition{0};
+    Quat targetRotation{1, 0, 0, 0};
+    btTransform previous = btTransform::getIdentity();  // pose before the last step (interpolation)
+    bool inWorld = false;
+};
+
+}  // namespace eng::physics_detail

@@ -1,0 +1,70 @@
+#pragma once
+
+// Private to the physics layer: the Bullet world behind PhysicsWorld.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <set>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/Entries.h"
+
+namespace eng {
+
+struct PhysicsWorld::Impl : public btOverlapFilterCallback {
+    explicit Impl(PhysicsWorld& owner);
+    ~Impl() override;
+
+    // Broadphase filter: collision groups, ignored pairs and a body against its own parts.
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+    // Re-reads every transform that changed since the last look.
+    void Sync();
+    void SyncBody(physics_detail::BodyEntry& b);
+    void SyncStandalone(physics_detail::ColliderEntry& c);
+    // Applies the collider-pair ignores to the Bullet objects, when they changed.
+    void ApplyIgnores();
+
+    physics_detail::BodyEntry* FindBodyFor(const Collider& c) const;
+    // Builds the collider's shape for its current scale; false when refused.
+    bool BuildShape(physics_detail::ColliderEntry& c, Vec3 scale);
+    btTransform ColliderWorld(const physics_detail::ColliderEntry& c) const;
+    btTransform BodyFrame(const physics_detail::BodyEntry& b) const;
+    // The collider hit in `object`; childIndex is the compound child for a body's object.
+    physics_detail::ColliderEntry* Resolve(const btCollisionObject* object, int childIndex) const;
+
+    void Attach(physics_detail::ColliderEntry& c);  // into its body or as a standalone object
+    void Detach(physics_detail::ColliderEntry& c);
+    void RebuildBody(physics_detail::BodyEntry& b);  // compound, mass properties, flags
+    void RemoveBodyObject(physics_detail::BodyEntry& b);
+    void ConfigureBody(physics_detail::BodyEntry& b);
+    void WriteBack(physics_detail::BodyEntry& b, const btTransform& frame);
+    void DispatchContacts();
+    void Step(float dt);
+
+    PhysicsWorld& owner;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<std::unique_ptr<physics_detail::ColliderEntry>> colliders;
+    std::vector<std::unique_ptr<physics_detail::BodyEntry>> bodies;
+
+    using ColliderPair = std::pair<const Collider*, const Collider*>;  // ordered by address
+    std::set<ColliderPair> ignored;
+    std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> ignoredObjects;
+    bool ignoresDirty = false;
+    uint64_t syncedChanges = ~0ull;
+};
+
+inline PhysicsWorld::Impl::ColliderPair OrderedPair(const Collider* a, const Collider* b) {
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+}
+
+}  // namespace eng

@@ -1,0 +1,202 @@
+#include <vector>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+namespace {
+
+using QueryTest = PhysicsFixture;
+
+TEST_F(QueryTest, AllHitsRayThroughTwoBoxesAndATriggerIsSortedAndFiltersTriggers) {
+    BoxCollider* near = Box("Near", {0, 0, 5});
+    BoxCollider* far = Box("Far", {0, 0, 10});
+    BoxCollider* trigger = Box("Zone", {0, 0, 7.5f}, Vec3(2));
+    trigger->SetTrigger(true);
+
+    std::vector<RaycastHit> hits;
+    ASSERT_EQ(world.RaycastAll({0, 0, 0}, {0, 0, 1}, 20, hits, QueryTriggers::Include), 3);
+    EXPECT_EQ(hits[0].collider, near);
+    EXPECT_EQ(hits[1].collider, trigger);
+    EXPECT_EQ(hits[2].collider, far);
+    EXPECT_NEAR(hits[0].distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hits[1].distance, 6.5f, 1e-3f);
+    EXPECT_NEAR(hits[2].distance, 9.5f, 1e-3f);
+    EXPECT_EQ(hits[2].object, &far->Object());
+    EXPECT_NEAR(hits[0].point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hits[0].normal.z, -1.0f, 1e-3f);
+
+    ASSERT_EQ(world.RaycastAll({0, 0, 0}, {0, 0, 1}, 20, hits, QueryTriggers::Ignore), 2);
+    EXPECT_EQ(hits[0].collider, near);
+    EXPECT_EQ(hits[1].collider, far);
+
+    // The nearest hit between the boxes is the trigger only when triggers count.
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({0, 0, 6}, {0, 0, 1}, 20, hit, QueryTriggers::Include));
+    EXPECT_EQ(hit.collider, trigger);
+    EXPECT_NEAR(hit.distance, 0.5f, 1e-3f);
+    ASSERT_TRUE(world.Raycast({0, 0, 6}, {0, 0, 1}, 20, hit, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.collider, far);
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 4, hit));  // too short
+
+    // A layer left out of the mask is not seen.
+    near->SetLayer(5);
+    ASSERT_EQ(world.RaycastAll({0, 0, 0}, {0, 0, 1}, 20, hits, QueryTriggers::Ignore, ~LayerBit(5)), 1);
+    EXPECT_EQ(hits[0].collider, far);
+    EXPECT_EQ(world.RaycastAll({0, 0, 0}, {0, 0, 1}, 20, hits, QueryTriggers::Ignore, LayerBit(5)), 1);
+    EXPECT_EQ(hits[0].collider, near);
+}
+
+TEST_F(QueryTest, OverlapIsAnExactShapeTestNotABoundingBoxTest) {
+    BoxCollider* box = Box("Rotated", {0, 0, 0}, Vec3(2), {0, 45, 0});
+    const Bounds b = box->WorldBounds();
+    EXPECT_NEAR(b.max.x, std::sqrt(2.0f), 0.01f);
+
+    // Inside the bounding box near its corner, but 0.35 m from the rotated box's face.
+    const Vec3 nearCorner{1.1f, 0, 1.1f};
+    ASSERT_TRUE(b.Contains(nearCorner + Vec3(0.2f)));
+    EXPECT_TRUE(world.OverlapSphere(nearCorner, 0.2f).empty());
+    // Touching the face.
+    const std::vector<Collider*> touching = world.OverlapSphere({0.75f, 0, 0.75f}, 0.2f);
+    ASSERT_EQ(touching.size(), 1u);
+    EXPECT_EQ(touching[0], box);
+
+    BoxCollider* zone = Box("Zone", {5, 0, 0}, Vec3(4));
+    zone->SetTrigger(true);
+    EXPECT_EQ(world.OverlapSphere({5, 0, 0}, 0.5f, QueryTriggers::Include).size(), 1u);
+    EXPECT_TRUE(world.OverlapSphere({5, 0, 0}, 0.5f, QueryTriggers::Ignore).empty());
+}
+
+TEST_F(QueryTest, SphereCastStopsWhereTheSphereTouches) {
+    BoxCollider* wall = Box("Wall", {0, 0, 10}, {4, 4, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(world.SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 20, hit));
+    EXPECT_EQ(hit.collider, wall);
+    EXPECT_NEAR(hit.distance, 9.0f, 0.01f);
+    EXPECT_NEAR(hit.point.z, 9.5f, 0.01f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 0.01f);
+    // Passing beside the wall, the sphere still touches it by its radius.
+    EXPECT_TRUE(world.SphereCast({2.3f, 0, 0}, 0.5f, {0, 0, 1}, 20, hit));
+    EXPECT_FALSE(world.SphereCast({2.6f, 0, 0}, 0.5f, {0, 0, 1}, 20, hit));
+}
+
+TEST_F(QueryTest, ARayThatHitsAChildColliderNamesTheChild) {
+    SceneObject* hull = scene.Create("Hull");
+    hull->Add<BoxCollider>(Vec3(2, 1, 3));
+    RigidBody* rb = hull->Add<RigidBody>();
+    rb->SetKinematic(true);
+    BoxCollider* turret = Box("Turret", {0, 1, 0}, Vec3(1), Vec3(0), &hull->GetTransform());
+    EXPECT_EQ(turret->AttachedBody(), rb);
+
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.collider, turret);
+    EXPECT_EQ(hit.object, &turret->Object());
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
+    ASSERT_TRUE(world.Raycast({0, 0, -10}, {0, 0, 1}, 20, hit));
+    EXPECT_EQ(hit.object, hull);
+
+    // The child moves with the body and with its own local transform.
+    hull->GetTransform().SetPosition({10, 0, 0});
+    turret->GetTransform().SetLocalPosition({0, 2, 0});
+    ASSERT_TRUE(world.Raycast({10, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.collider, turret);
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
+    EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+}
+
+TEST_F(QueryTest, ScaledAndMovedCollidersAreHitWhereTheyAppear) {
+    struct Case {
+        const char* name;
+        Vec3 rayOrigin, rayDir;
+        float distance;
+    };
+    // A box of size 1 under a parent scaled (2, 1, 1), itself scaled (1, 3, 0.5) and offset 1 up:
+    // world extents x ±1, y -0.5..2.5, z ±0.25. A sphere of radius 0.5 scaled (1, 4, 1) takes the
+    // largest axis: radius 2.
+    SceneObject* parent = scene.Create("Parent");
+    parent->GetTransform().SetLocalScale({2, 1, 1});
+    BoxCollider* box = Box("Slab", {0, 1, 0}, Vec3(1), Vec3(0), &parent->GetTransform());
+    box->GetTransform().SetLocalScale({1, 3, 0.5f});
+    SphereCollider* ball = Ball("Ball", {20, 0, 0}, 0.5f);
+    ball->GetTransform().SetLocalScale({1, 4, 1});
+    CapsuleCollider* capsule = scene.Create("Pill")->Add<CapsuleCollider>(0.5f, 2.0f, 2);  // along Z
+    capsule->GetTransform().SetPosition({-20, 0, 0});
+    capsule->GetTransform().SetLocalScale({1, 1, 3});  // 6 m long, radius 0.5
+
+    const Case cases[] = {
+        {"box from +x", {10, 0, 0}, {-1, 0, 0}, 9.0f},
+        {"box from above", {0, 10, 0}, {0, -1, 0}, 7.5f},
+        {"box from -z", {0, 0, -10}, {0, 0, 1}, 9.75f},
+        {"sphere from +x", {30, 0, 0}, {-1, 0, 0}, 8.0f},
+        {"sphere from above", {20, 10, 0}, {0, -1, 0}, 8.0f},
+        {"capsule from +z", {-20, 0, 10}, {0, 0, -1}, 7.0f},
+        {"capsule from +x", {-10, 0, 0}, {-1, 0, 0}, 9.5f},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast(c.rayOrigin, c.rayDir, 50, hit)) << c.name;
+        EXPECT_NEAR(hit.distance, c.distance, 0.01f) << c.name;
+    }
+
+    // Moving, rescaling and resizing a static collider moves it in the world.
+    parent->GetTransform().SetPosition({0, 0, 5});
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({0, 10, 5}, {0, -1, 0}, 20, hit));
+    EXPECT_EQ(hit.collider, box);
+    parent->GetTransform().SetLocalScale({4, 1, 1});
+    ASSERT_TRUE(world.Raycast({10, 0, 5}, {-1, 0, 0}, 20, hit));
+    EXPECT_NEAR(hit.distance, 8.0f, 0.01f);
+    box->SetSize({0.5f, 1, 1});
+    ASSERT_TRUE(world.Raycast({10, 0, 5}, {-1, 0, 0}, 20, hit));
+    EXPECT_NEAR(hit.distance, 9.0f, 0.01f);
+}
+
+TEST_F(QueryTest, MeshColliderIsHitOnItsTriangles) {
+    auto mesh = std::make_shared<MeshData>();
+    mesh->vertices = {{-1, 0, -1}, {1, 0, -1}, {-1, 0, 1}, {1, 0, 1}};
+    mesh->indices = {0, 2, 1, 1, 2, 3};
+    SceneObject* ground = scene.Create("Terrain");
+    ground->GetTransform().SetLocalScale({10, 2, 10});
+    ground->GetTransform().SetPosition({0, -1, 0});
+    MeshCollider* collider = ground->Add<MeshCollider>(mesh);
+    std::vector<RaycastHit> hits;
+    ASSERT_GE(world.RaycastAll({9, 6, -9}, {0, -1, 0}, 18, hits), 1);
+    EXPECT_EQ(hits[0].collider, collider);
+    EXPECT_NEAR(hits[0].point.y, -1.0f, 1e-3f);
+    EXPECT_NEAR(std::abs(hits[0].normal.y), 1.0f, 1e-3f);
+    EXPECT_EQ(world.RaycastAll({11, 6, 0}, {0, -1, 0}, 18, hits), 0);
+}
+
+TEST_F(QueryTest, BadInputIsRefusedWithOneWarning) {
+    Box("Wall", {0, 0, 5});
+    LogCapture log;
+    Log::ForgetOnceKeys();
+    RaycastHit hit;
+    std::vector<RaycastHit> hits;
+    const float nan = std::nanf("");
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 0}, 10, hit));
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 0, hit));
+    EXPECT_EQ(world.RaycastAll({nan, 0, 0}, {0, 0, 1}, 10, hits), 0);
+    EXPECT_FALSE(world.SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 0, hit));
+    EXPECT_FALSE(world.SphereCast({0, 0, 0}, 0, {0, 0, 1}, 10, hit));
+    EXPECT_TRUE(world.OverlapSphere({0, nan, 0}, 1).empty());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 4);  // ray, sphere cast, radius, overlap: once each
+
+    // A zero scale keeps the collider out; a NaN position leaves it where it was.
+    BoxCollider* flat = Box("Flat", {0, 0, -5});
+    flat->GetTransform().SetLocalScale({1, 0, 1});
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, -1}, 10, hit));
+    flat->GetTransform().SetLocalScale({1, 1, 1});
+    EXPECT_TRUE(world.Raycast({0, 0, 0}, {0, 0, -1}, 10, hit));
+    flat->GetTransform().SetPosition({nan, 0, 0});
+    ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, -1}, 10, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    sim.Step(3);
+    EXPECT_TRUE(log.Contains("non-finite pose"));
+    EXPECT_TRUE(log.Contains("zero or non-finite scale"));
+}
+
+}  // namespace
+}  // namespace eng
