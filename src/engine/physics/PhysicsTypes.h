@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Math.h"
 
 namespace eng {
@@ -29,17 +30,6 @@ struct RaycastHit {
     Vec3 point{0};
     Vec3 normal{0};
     float distance = 0;
-};
-
-// Axis-aligned box in world space.
-struct Bounds {
-    Vec3 min{0};
-    Vec3 max{0};
-    Vec3 Center() const { return (min + max) * 0.5f; }
-    Vec3 Size() const { return max - min; }
-    bool Contains(Vec3 p) const {
-        return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y && p.z <= max.z;
-    }
 };
 
 // Triangle mesh for a MeshCollider, in the collider object's local space: three indices per
