@@ -9,11 +9,13 @@
 #include "engine/app/SdlPlatform.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GpuTextures.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/Texture2D.h"
 
 namespace eng {
@@ -262,6 +264,13 @@ TEST_F(RenderTest, TextureEmissionPointLightsAndLines) {
     line->SetColor(Color(1, 1, 0));
 
     Frame(2);
+    // An overlay asking for the same texture gets the name the 3D pass uploaded.
+    GpuTextures* gpu = GetScene().System<RenderWorld>().GetGpuTextures();
+    ASSERT_NE(gpu, nullptr);
+    const unsigned name = gpu->TextureName(tex.get());
+    EXPECT_NE(name, 0u);
+    EXPECT_EQ(gpu->TextureName(tex.get()), name);
+    EXPECT_NE(gpu->TextureName(nullptr), name);
     const Rgb low = PixelOf({-1.5f, -0.5f, 0}), high = PixelOf({-1.5f, 0.5f, 0});
     EXPECT_GT(low.r, 240);
     EXPECT_LT(low.b, 15);

@@ -11,6 +11,7 @@ class Light;
 class Camera;
 class LineRenderer;
 class TrailRenderer;
+class GpuTextures;
 
 // What a renderer draws in a scene: every active and enabled mesh renderer, light, camera, line
 // and trail. Components add themselves when enabled and leave when disabled or destroyed, so a
@@ -24,6 +25,12 @@ public:
     const std::vector<Camera*>& Cameras() const { return cameras; }
     const std::vector<LineRenderer*>& Lines() const { return lines; }
     const std::vector<TrailRenderer*>& Trails() const { return trails; }
+
+    // The GL textures of the renderer drawing this scene, for overlays (the GUI) that draw the
+    // same Texture2D objects; null until a renderer with a GL context has drawn the scene. The
+    // renderer belongs to the platform, which outlives the engine's scene.
+    GpuTextures* GetGpuTextures() const { return gpuTextures; }
+    void SetGpuTextures(GpuTextures* g) { gpuTextures = g; }
 
     // Enabled cameras by ascending depth (equal depths keep the order they were enabled in).
     std::vector<Camera*> CamerasByDepth() const;
@@ -45,6 +52,7 @@ private:
     std::vector<Camera*> cameras;
     std::vector<LineRenderer*> lines;
     std::vector<TrailRenderer*> trails;
+    GpuTextures* gpuTextures = nullptr;
 };
 
 }  // namespace eng

@@ -114,6 +114,7 @@ bool GlRenderer::Init(std::string& error) {
 void GlRenderer::Render(Scene& scene, int width, int height) {
     stats = RenderStats{};
     RenderWorld& world = scene.System<RenderWorld>();
+    world.SetGpuTextures(this);
     const RenderSettings& settings = scene.System<RenderSettings>();
     const std::vector<Camera*> cameras = world.CamerasByDepth();
     if (cameras.empty()) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "engine/render/GpuTextures.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Ribbon.h"
 
@@ -28,10 +29,10 @@ struct GlMesh;
 // grouped by mesh, shader kind, texture and blending, and each group is one instanced draw, so
 // the number of draw calls follows the number of distinct meshes, not of objects. Lines and
 // trails of a camera share one draw. Needs its GL context current for its whole life.
-class GlRenderer {
+class GlRenderer final : public GpuTextures {
 public:
     GlRenderer();
-    ~GlRenderer();
+    ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
@@ -41,6 +42,8 @@ public:
     // Renders every enabled camera in ascending depth into a framebuffer of width x height pixels.
     void Render(Scene& scene, int width, int height);
     const RenderStats& Stats() const { return stats; }
+
+    unsigned TextureName(const Texture2D* texture) override { return TextureId(texture); }
 
 private:
     struct Instance {
