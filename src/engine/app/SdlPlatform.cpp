@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/app/WindowPlatform.h"
@@ -95,6 +96,9 @@ void SdlPlatform::UpdateSizes() {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GL_GetDrawableSize(window, &pixelW, &pixelH);
+    // A minimised window reports 0; keep every size at least one pixel for the divisions.
+    pixelW = std::max(1, pixelW);
+    pixelH = std::max(1, pixelH);
     events.SetSizes(ww, wh, pixelW, pixelH);
 }
 
