@@ -17,6 +17,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace eng {
 namespace {
@@ -286,6 +287,19 @@ TEST_F(RenderTest, TextureEmissionPointLightsAndLines) {
     EXPECT_GT(yellow.r, 240);
     EXPECT_GT(yellow.g, 240);
     EXPECT_LT(yellow.b, 15);
+
+    // A white trail left by an object moving along the bottom of the picture.
+    SceneObject* shell = GetScene().Create("Shell");
+    auto* trail = shell->Add<TrailRenderer>();
+    trail->time = 10;
+    trail->startWidth = trail->endWidth = 0.2f;
+    trail->SetColor(Color(1, 1, 1));
+    for (int i = 0; i <= 10; ++i) {
+        shell->GetTransform().SetPosition({-2.5f + 0.5f * i, -1.4f, 0});
+        Frame(1);
+    }
+    const Rgb streak = PixelOf({-1, -1.4f, 0});
+    EXPECT_GT(streak.r + streak.g + streak.b, 700);
 
     // Out of its range the point light gives nothing.
     point->range = 1;
