@@ -11,6 +11,9 @@
 #include <string>
 #include <thread>
 
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
 namespace {
 
 struct ProcessResult {
@@ -55,17 +58,13 @@ TEST(Game, WindowedRunWritesTheLastFrameAsPng) {
         Execute(std::string(BRONYA_GAME_EXE) + " --frames 5 --window 320x200 --screenshot " + png +
                 " --data-dir " + TempDataDir());
     ASSERT_EQ(r.status, 0) << r.output;
-    // A PNG file: its signature, then the IHDR chunk with the window's size in pixels.
-    FILE* f = std::fopen(png.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    unsigned char head[24] = {};
-    const size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    ASSERT_EQ(n, sizeof head);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(head + 1), 3), "PNG");
-    EXPECT_EQ((head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19], 320);
-    EXPECT_EQ((head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23], 200);
-    EXPECT_GT(std::filesystem::file_size(png), 100u);
+    // The whole file decodes, at the window's size in pixels.
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+    stbi_image_free(pixels);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
 }
 
 TEST(Game, NoDisplayExitsWithOneClearLine) {
