@@ -62,8 +62,8 @@ void main() {
     vec3 l = -uSunDir;
     float ndl = max(dot(n, l), 0.0);
     vec3 diffuse = uAmbient + uSunColor * ndl;
-    float spec = ndl > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), shininess) : 0.0;
-    vec3 specular = uSunColor * spec * gloss * 0.5;
+    float highlight = ndl > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), shininess) : 0.0;
+    vec3 specular = uSunColor * highlight * gloss * 0.5;
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         vec3 d = uPointPos[i].xyz - vWorld;
