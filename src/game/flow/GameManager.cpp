@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "game/flow/GameState.h"
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
@@ -158,6 +159,8 @@ void GameManager::BuildCommon() {
     stats->ApplyTo(*root, level);
     // The crew skill shortens the gun reload and the consumables' cooldown once those components
     // are on the tank; it works on the catalogue values, so it comes after ApplyTo.
+
+    Weather::ApplyCamera(eng::Camera::Main(GetScene()));
 }
 
 TankRig GameManager::BuildPlayer(eng::Vec3 position, const TankStats& stats) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
+#include "engine/physics/RigidBody.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/Health.h"
 
@@ -347,6 +348,7 @@ void TankStats::ApplyTo(eng::SceneObject& tank, int up) const {
     // the hull turn rate max(t, 20) and the turret rate t = turretTurnSpeed x TurretSpeedScale go
     // to the driving, turret and AI components.
     const float v = MaxSpeedUp(up) * 0.6f;
+    if (auto* body = tank.Get<eng::RigidBody>()) body->SetMass(massKg);
     if (auto* audio = tank.Get<TankAudio>()) audio->maxSpeed = v;
     if (auto* health = tank.Get<Health>()) health->maxHealth = maxHealth;
 }

@@ -3,6 +3,10 @@
 #include <array>
 
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
 #include "game/hangar/Loc.h"
 
 namespace game {
@@ -73,6 +77,34 @@ const Weather::Look& Weather::LookOf(WeatherKind kind) {
 std::string Weather::Name() {
     const Look& l = LookOf(Current);
     return Loc::T(l.ru, l.en, l.zh);
+}
+
+void Weather::Apply(eng::Scene& scene, eng::Light* sun) {
+    const Look& l = LookOf(Current);
+    if (sun) {
+        sun->color = l.sun;
+        sun->intensity = l.sunIntensity;
+    }
+    scene.System<eng::RenderSettings>().ambientLight = l.ambient;
+    SetFog(scene, l.fog, l.fogColor, l.fogDensity);
+}
+
+void Weather::ApplyCamera(eng::Camera* cam) {
+    if (!cam) return;
+    if (Current == WeatherKind::Clear) {
+        cam->clear = eng::Camera::Clear::Sky;
+        return;
+    }
+    cam->clear = eng::Camera::Clear::SolidColor;
+    cam->background = SkyColor();
+}
+
+void Weather::SetFog(eng::Scene& scene, bool on, eng::Color c, float density) {
+    auto& rs = scene.System<eng::RenderSettings>();
+    rs.fog = on;
+    if (!on) return;
+    rs.fogColor = c;
+    rs.fogDensity = density;  // the renderer's fog is always exponential squared
 }
 
 }  // namespace game

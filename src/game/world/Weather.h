@@ -5,6 +5,12 @@
 
 #include "engine/math/Math.h"
 
+namespace eng {
+class Camera;
+class Light;
+class Scene;
+}  // namespace eng
+
 namespace game {
 
 enum class WeatherKind : int32_t { Clear = 0, Fog = 1, Night = 2, Rain = 3 };
@@ -40,6 +46,14 @@ public:
     // In the interface language.
     static std::string Name();
     static eng::Color SkyColor() { return LookOf(Current).sky; }
+
+    // The sun's colour and intensity (skipped without a sun), the ambient light and the fog of the
+    // current weather, on `scene`.
+    static void Apply(eng::Scene& scene, eng::Light* sun);
+    // Clear weather shows the sky; every other kind clears to SkyColor. Nothing without a camera.
+    static void ApplyCamera(eng::Camera* cam);
+    // Fog on (exponential squared, colour c, density) or off.
+    static void SetFog(eng::Scene& scene, bool on, eng::Color c, float density);
 };
 
 }  // namespace game

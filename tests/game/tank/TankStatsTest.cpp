@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/app/Sim.h"
+#include "engine/physics/RigidBody.h"
 #include "game/flow/TankRegistry.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/Health.h"
@@ -79,6 +80,10 @@ TEST(TankStats, ApplyToWritesOnlyWhatTheTankCarries) {
     EXPECT_NEAR(audio->maxSpeed, 9.17f, 0.01f);
     TankStats::IS_4.ApplyTo(*tank, 5);
     EXPECT_NEAR(audio->maxSpeed, 18.33f, 0.01f);
+
+    auto* body = tank->Add<eng::RigidBody>();
+    TankStats::KRAKEN.ApplyTo(*tank, 2);
+    EXPECT_EQ(body->Mass(), 5000);
 }
 
 TEST(TankStats, CountryNames) {
