@@ -74,7 +74,7 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* a, btBroadph
 btTransform PhysicsWorld::Impl::ColliderWorld(const ColliderEntry& c) const {
     const Transform& t = *c.transform;
     const Quat rot = t.Rotation();
-    return ToBt(t.Position() + rot * (t.LossyScale() * c.collider->Center()), rot);
+    return ToBt(t.Position() + rot * (t.LossyScale() * (c.collider->Center() + c.shapeOffset)), rot);
 }
 
 btTransform PhysicsWorld::Impl::BodyFrame(const BodyEntry& b) const {

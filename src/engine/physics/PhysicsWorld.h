@@ -17,7 +17,7 @@ class RigidBody;
 // Bad input (zero-length or non-finite directions, NaN positions, non-positive radii) makes a
 // query report nothing; a warning is logged once.
 class PhysicsWorld : public SceneSystem {
-  public:
+public:
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 
@@ -79,7 +79,7 @@ class PhysicsWorld : public SceneSystem {
 
     struct Impl;
 
-  private:
+private:
     Vec3 gravity{0, -9.81f, 0};
     std::unique_ptr<Impl> impl;
 };

@@ -20,7 +20,7 @@ struct BodyEntry;
 // Units: mass in kg, velocities in m/s, angular velocity in degrees per second about world axes,
 // damping as a fraction of velocity lost per second (0..1).
 class RigidBody : public Component {
-  public:
+public:
     float Mass() const { return mass; }
     void SetMass(float kg);
     float LinearDamping() const { return linearDamping; }
@@ -68,7 +68,7 @@ class RigidBody : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     friend class PhysicsWorld;
     void Changed();
 

@@ -21,7 +21,7 @@ struct ContactLog : Component {
 };
 
 class SimulationTest : public PhysicsFixture {
-  protected:
+protected:
     // A 0.16 m shell: a sphere primitive scaled to 0.16 with a continuous-collision body.
     RigidBody* Shell(Vec3 position, Vec3 velocity, bool continuous = true) {
         SphereCollider* s = Ball("Projectile", position, 0.5f);
