@@ -123,7 +123,7 @@ void BM_TankSweep(benchmark::State& state) {
     }
     state.counters["hits"] = static_cast<double>(hits.size());
 }
-BENCHMARK(BM_TankSweep)->ArgNames({"skipGround", "heightfield"})->Args({1, 1})->Args({0, 1})->Args({0, 0});
+BENCHMARK(BM_TankSweep)->ArgNames({"skipGround", "heightfield"})->Args({1, 0})->Args({0, 0})->Args({0, 1});
 
 // One physics step of a battle: 9 kinematic tanks driving, 50 shells (small continuous-collision
 // spheres) in flight and 200 dynamic debris boxes tumbling. The scene is rebuilt (untimed) every
