@@ -42,7 +42,8 @@ public:
     bool Interpolate() const { return interpolate; }
     void SetInterpolate(bool on) { interpolate = on; }
     // Continuous collision detection: fast small bodies are stopped at the first thing in their
-    // path instead of passing through it between two steps.
+    // path instead of passing through it between two steps. Bullet does this only for a body made
+    // of one convex collider centred on its centre of mass (a shell); on others it has no effect.
     bool ContinuousCollision() const { return continuous; }
     void SetContinuousCollision(bool on);
 
