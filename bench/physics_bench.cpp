@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -47,8 +48,13 @@ struct Arena {
     PhysicsWorld& world = scene.System<PhysicsWorld>();
     Rng random{7};
 
-    Arena() {
-        scene.Create("Terrain")->Add<MeshCollider>(TerrainMesh())->SetLayer(kGroundLayer);
+    explicit Arena(bool heightfield = true) {
+        MeshCollider* terrain = scene.Create("Terrain")->Add<MeshCollider>();
+        terrain->SetUseHeightfield(heightfield);
+        terrain->SetMesh(TerrainMesh());
+        terrain->SetLayer(kGroundLayer);
+        if (terrain->StoredAsHeightfield() != heightfield)
+            throw std::runtime_error("terrain shape not as asked");
         for (int i = 0; i < 600; ++i) {
             SceneObject* o = scene.Create("Crate");
             const float x = random.Range(-90.0f, 90.0f), z = random.Range(-90.0f, 90.0f);
@@ -76,9 +82,10 @@ struct Arena {
     Vec3 Ground(float x, float z) const { return {x, Height(x, z), z}; }
 };
 
-// The ground sample of the driving code: from 6 m above, 18 m down, every hit, triggers included.
+// The ground sample of the driving code: from 6 m above, 18 m down, every hit, triggers included;
+// the terrain as a height field (1) or as a triangle tree (0).
 void BM_GroundRayAllHits(benchmark::State& state) {
-    Arena arena;
+    Arena arena(state.range(0) != 0);
     std::vector<Vec3> points;
     for (int i = 0; i < 256; ++i)
         points.push_back(arena.Ground(arena.random.Range(-85.0f, 85.0f), arena.random.Range(-85.0f, 85.0f)));
@@ -91,12 +98,13 @@ void BM_GroundRayAllHits(benchmark::State& state) {
     }
     if (total < state.iterations()) state.SkipWithError("a ground ray missed the terrain");
 }
-BENCHMARK(BM_GroundRayAllHits);
+BENCHMARK(BM_GroundRayAllHits)->ArgName("heightfield")->Arg(1)->Arg(0);
 
 // One body sweep of a tank (a hull box and two track boxes) hovering over the terrain, with the
-// ground layer skipped (as the obstacle sweep does) and, for comparison, with every layer.
+// ground layer skipped (as the obstacle sweep does) and, for comparison, with every layer, over
+// the height field (second argument 1) or the triangle tree.
 void BM_TankSweep(benchmark::State& state) {
-    Arena arena;
+    Arena arena(state.range(1) != 0);
     // A spot in the open (a driving tank keeps clear of obstacles) with crates a few metres away.
     const uint32_t notGround = kAllLayers & ~LayerBit(kGroundLayer);
     Vec3 spot = arena.Ground(0, 0);
@@ -115,17 +123,18 @@ void BM_TankSweep(benchmark::State& state) {
     }
     state.counters["hits"] = static_cast<double>(hits.size());
 }
-BENCHMARK(BM_TankSweep)->ArgName("skipGround")->Arg(1)->Arg(0);
+BENCHMARK(BM_TankSweep)->ArgNames({"skipGround", "heightfield"})->Args({1, 0})->Args({0, 0})->Args({0, 1});
 
 // One physics step of a battle: 9 kinematic tanks driving, 50 shells (small continuous-collision
 // spheres) in flight and 200 dynamic debris boxes tumbling. The scene is rebuilt (untimed) every
 // 100 steps so the debris never settles to sleep and the shells stay over the arena.
 void BM_BattleStep(benchmark::State& state) {
+    const bool heightfield = state.range(0) != 0;
     std::unique_ptr<Arena> arena;
     std::vector<RigidBody*> tanks, shells;
     int step = 0;
     auto build = [&] {
-        arena = std::make_unique<Arena>();
+        arena = std::make_unique<Arena>(heightfield);
         tanks.clear();
         shells.clear();
         Rng& r = arena->random;
@@ -165,6 +174,6 @@ void BM_BattleStep(benchmark::State& state) {
         ++step;
     }
 }
-BENCHMARK(BM_BattleStep);
+BENCHMARK(BM_BattleStep)->ArgName("heightfield")->Arg(1)->Arg(0);
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace eng {
 // `Direction` 0 = X, 1 = Y, 2 = Z. Under scale the height follows the axis scale and the radius
 // the larger of the two other scales.
 class CapsuleCollider : public Collider {
-  public:
+public:
     explicit CapsuleCollider(float radius = 0.5f, float height = 2, int direction = 1)
         : radius(radius), height(height), direction(direction) {}
     Shape GetShape() const override { return Shape::Capsule; }
@@ -19,7 +19,7 @@ class CapsuleCollider : public Collider {
     void SetHeight(float h);
     void SetDirection(int axis);
 
-  private:
+private:
     float radius;
     float height;
     int direction;

@@ -21,7 +21,7 @@ struct ColliderEntry;
 // triggers, and while it overlaps a dynamic body both objects receive OnContact every physics
 // step (Contact::ownCollider or otherCollider has IsTrigger() set).
 class Collider : public Component {
-  public:
+public:
     enum class Shape { Box, Sphere, Capsule, Mesh };
     virtual Shape GetShape() const = 0;
 
@@ -42,11 +42,12 @@ class Collider : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  protected:
+protected:
     // Subclasses call this when their size changes.
     void ShapeChanged();
+    const physics_detail::ColliderEntry* Entry() const { return entry; }
 
-  private:
+private:
     friend class PhysicsWorld;
     Vec3 center{0};
     bool trigger = false;

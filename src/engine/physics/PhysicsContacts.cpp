@@ -44,12 +44,19 @@ void Receivers(const ColliderEntry& c, SceneObject* out[2]) {
     out[1] = main == self ? nullptr : self;
 }
 
+// Objects whose only components are colliders and bodies have nobody to tell.
+bool Listens(const SceneObject& o) {
+    for (const auto& c : o.Components())
+        if (!dynamic_cast<const Collider*>(c.get()) && !dynamic_cast<const RigidBody*>(c.get())) return true;
+    return false;
+}
+
 void Queue(std::vector<Delivery>& out, const ColliderEntry& own, const ColliderEntry& other,
            Vec3 relativeVelocity, const std::vector<ContactPoint>& points) {
     SceneObject* receivers[2];
     Receivers(own, receivers);
     for (SceneObject* r : receivers) {
-        if (!r) continue;
+        if (!r || !Listens(*r)) continue;
         out.push_back(
             Delivery{r, own.collider, other.collider, &other.collider->Object(), relativeVelocity, points});
     }

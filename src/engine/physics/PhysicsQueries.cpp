@@ -57,6 +57,16 @@ void SortByDistance(std::vector<RaycastHit>& hits) {
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
 
+// Bullet casts rays against a scaled triangle tree in the unscaled mesh space and reports that
+// space's normal; under non-uniform scale the true normal is the inverse-scaled one.
+btVector3 FixScaledMeshNormal(const btCollisionObject* o, const btVector3& worldNormal) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) return worldNormal;
+    const btMatrix3x3& basis = o->getWorldTransform().getBasis();
+    const btVector3 local = basis.transpose() * worldNormal / shape->getLocalScaling();
+    return basis * local.normalized();
+}
+
 struct RayCollector : btCollisionWorld::RayResultCallback {
     RayCollector(const PhysicsWorld::Impl& world, Vec3 from, Vec3 dir, float length, QueryTriggers triggers,
                  uint32_t mask, std::vector<RaycastHit>* all)
@@ -74,7 +84,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
                                 ? r.m_hitNormalLocal
                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         const float d = r.m_hitFraction * length;
-        RaycastHit hit = MakeHit(*c, from + dir * d, ToVec(n), d);
+        RaycastHit hit = MakeHit(*c, from + dir * d, ToVec(FixScaledMeshNormal(r.m_collisionObject, n)), d);
         if (all) {
             all->push_back(hit);
             return m_closestHitFraction;

@@ -1,6 +1,8 @@
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -45,6 +47,50 @@ std::unique_ptr<btCollisionShape> MakeCapsule(const CapsuleCollider& c, Vec3 sca
     }
 }
 
+struct Grid {
+    int columns = 0, rows = 0;
+    Vec3 origin{0}, step{1};
+};
+
+// Whether the mesh is a regular height grid split the way Bullet's height field splits its cells
+// (next-column corner to next-row corner), triangle for triangle.
+bool DetectGrid(const MeshData& m, Grid& g) {
+    const auto& v = m.vertices;
+    int columns = 1;
+    while (columns < static_cast<int>(v.size()) && v[columns].z == v[0].z) ++columns;
+    if (columns < 2 || v.size() % columns != 0) return false;
+    const int rows = static_cast<int>(v.size() / columns);
+    if (rows < 2) return false;
+    const float dx = v[1].x - v[0].x, dz = v[columns].z - v[0].z;
+    if (!(dx > 0) || !(dz > 0)) return false;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const Vec3 p = v[r * columns + c];
+            if (std::abs(p.x - (v[0].x + c * dx)) > 1e-4f * dx ||
+                std::abs(p.z - (v[0].z + r * dz)) > 1e-4f * dz)
+                return false;
+        }
+    if (m.indices.size() != static_cast<size_t>(columns - 1) * (rows - 1) * 6) return false;
+    auto sorted = [&](size_t t) {
+        std::array<uint32_t, 3> a{m.indices[t], m.indices[t + 1], m.indices[t + 2]};
+        std::sort(a.begin(), a.end());
+        return a;
+    };
+    size_t t = 0;
+    for (int r = 0; r + 1 < rows; ++r)
+        for (int c = 0; c + 1 < columns; ++c, t += 6) {
+            const uint32_t i = r * columns + c, w = columns;
+            const std::array<uint32_t, 3> lower{i, i + 1, i + w}, upper{i + 1, i + w, i + w + 1};
+            const auto a = sorted(t), b = sorted(t + 3);
+            if (!((a == lower && b == upper) || (a == upper && b == lower))) return false;
+        }
+    g.columns = columns;
+    g.rows = rows;
+    g.origin = v[0];
+    g.step = Vec3(dx, 1, dz);
+    return true;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, Vec3 scale) {
@@ -82,7 +128,8 @@ bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, Vec3 scale) {
                 refused = "mesh (empty)";
                 break;
             }
-            if (e.mesh != mesh) {
+            const bool wantField = static_cast<MeshCollider&>(c).UseHeightfield();
+            if (e.mesh != mesh || e.heightfield != wantField) {
                 const size_t n = mesh->vertices.size();
                 bool ok = std::all_of(mesh->indices.begin(), mesh->indices.end(),
                                       [n](uint32_t i) { return i < n; }) &&
@@ -95,25 +142,53 @@ bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, Vec3 scale) {
                 e.shape = nullptr;
                 e.ownShape.reset();
                 e.meshBase.reset();
-                btIndexedMesh part;
-                part.m_numTriangles = static_cast<int>(mesh->indices.size() / 3);
-                part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
-                part.m_triangleIndexStride = 3 * sizeof(uint32_t);
-                part.m_numVertices = static_cast<int>(n);
-                part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->vertices.data());
-                part.m_vertexStride = sizeof(Vec3);
-                part.m_indexType = PHY_INTEGER;
-                part.m_vertexType = PHY_FLOAT;
-                e.meshArray = std::make_unique<btTriangleIndexVertexArray>();
-                e.meshArray->addIndexedMesh(part, PHY_INTEGER);
-                e.meshBase = std::make_unique<btBvhTriangleMeshShape>(e.meshArray.get(), true, true);
+                e.meshArray.reset();
+                e.heights.clear();
+                e.heightfield = false;
+                e.shapeOffset = Vec3(0);
+                Grid grid;
+                if (wantField && DetectGrid(*mesh, grid)) {
+                    e.heights.reserve(n);
+                    float lo = mesh->vertices[0].y, hi = lo;
+                    for (const Vec3& p : mesh->vertices) {
+                        e.heights.push_back(p.y);
+                        lo = std::min(lo, p.y);
+                        hi = std::max(hi, p.y);
+                    }
+                    // Bullet centres the field on its bounding box; the offset keeps the grid in place.
+                    e.meshBase = std::make_unique<btHeightfieldTerrainShape>(
+                        grid.columns, grid.rows, e.heights.data(), lo, hi, 1, false);
+                    e.gridStep = grid.step;
+                    e.shapeOffset = grid.origin + Vec3((grid.columns - 1) * grid.step.x * 0.5f, 0,
+                                                       (grid.rows - 1) * grid.step.z * 0.5f);
+                    e.shapeOffset.y = (lo + hi) * 0.5f;
+                    e.heightfield = true;
+                } else {
+                    btIndexedMesh part;
+                    part.m_numTriangles = static_cast<int>(mesh->indices.size() / 3);
+                    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh->indices.data());
+                    part.m_triangleIndexStride = 3 * sizeof(uint32_t);
+                    part.m_numVertices = static_cast<int>(n);
+                    part.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh->vertices.data());
+                    part.m_vertexStride = sizeof(Vec3);
+                    part.m_indexType = PHY_INTEGER;
+                    part.m_vertexType = PHY_FLOAT;
+                    e.meshArray = std::make_unique<btTriangleIndexVertexArray>();
+                    e.meshArray->addIndexedMesh(part, PHY_INTEGER);
+                    e.meshBase = std::make_unique<btBvhTriangleMeshShape>(e.meshArray.get(), true, true);
+                }
                 e.mesh = mesh;
             }
-            if (glm::all(glm::lessThan(glm::abs(scale - Vec3(1)), Vec3(1e-6f)))) {
+            if (e.heightfield) {
+                e.meshBase->setLocalScaling(ToBt(e.gridStep * scale));
+                e.ownShape.reset();
+                e.shape = e.meshBase.get();
+            } else if (glm::all(glm::lessThan(glm::abs(scale - Vec3(1)), Vec3(1e-6f)))) {
                 e.ownShape.reset();
                 e.shape = e.meshBase.get();
             } else {
-                e.ownShape = std::make_unique<btScaledBvhTriangleMeshShape>(e.meshBase.get(), ToBt(scale));
+                e.ownShape = std::make_unique<btScaledBvhTriangleMeshShape>(
+                    static_cast<btBvhTriangleMeshShape*>(e.meshBase.get()), ToBt(scale));
                 e.shape = e.ownShape.get();
             }
             e.builtScale = scale;

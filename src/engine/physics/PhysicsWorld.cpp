@@ -74,7 +74,7 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* a, btBroadph
 btTransform PhysicsWorld::Impl::ColliderWorld(const ColliderEntry& c) const {
     const Transform& t = *c.transform;
     const Quat rot = t.Rotation();
-    return ToBt(t.Position() + rot * (t.LossyScale() * c.collider->Center()), rot);
+    return ToBt(t.Position() + rot * (t.LossyScale() * (c.collider->Center() + c.shapeOffset)), rot);
 }
 
 btTransform PhysicsWorld::Impl::BodyFrame(const BodyEntry& b) const {
@@ -197,8 +197,24 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderEntry& c) {
                       c.collider->Object().Name());
         return;
     }
+    WakeAround(*c.object);
     c.object->setWorldTransform(t);
     world.updateSingleAabb(c.object.get());
+    WakeAround(*c.object);
+}
+
+void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object) {
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* body = btRigidBody::upcast(static_cast<btCollisionObject*>(proxy->m_clientObject));
+            if (body && !body->isStaticOrKinematicObject() && !body->isActive()) body->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 margin(0.05f, 0.05f, 0.05f);
+    broadphase.aabbTest(lo - margin, hi + margin, waker);
 }
 
 void PhysicsWorld::Impl::ApplyIgnores() {
@@ -303,7 +319,10 @@ void PhysicsWorld::Impl::Detach(ColliderEntry& c) {
     if (c.object) {
         const btCollisionObject* o = c.object.get();
         std::erase_if(ignoredObjects, [o](const auto& p) { return p.first == o || p.second == o; });
-        if (c.inWorld) world.removeCollisionObject(c.object.get());
+        if (c.inWorld) {
+            WakeAround(*c.object);
+            world.removeCollisionObject(c.object.get());
+        }
         c.object.reset();
     }
     BodyEntry* body = c.body;

@@ -11,13 +11,15 @@ namespace eng {
 class RigidBody;
 
 // The scene's physics world (Bullet underneath). It steps only in the fixed step, then reports
-// contacts through Component::OnContact. Queries see colliders as their transforms are now:
-// moved transforms are re-read before every query and step.
+// contacts through Component::OnContact: every step while two colliders touch, to every enabled
+// component of the body's object (or the static collider's object) and of the collider's own
+// object when that is a child; Contact::points[0] is the first point of contact. Queries see colliders as
+// their transforms are now: moved transforms are re-read before every query and step.
 //
 // Bad input (zero-length or non-finite directions, NaN positions, non-positive radii) makes a
 // query report nothing; a warning is logged once.
 class PhysicsWorld : public SceneSystem {
-  public:
+public:
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 
@@ -79,7 +81,7 @@ class PhysicsWorld : public SceneSystem {
 
     struct Impl;
 
-  private:
+private:
     Vec3 gravity{0, -9.81f, 0};
     std::unique_ptr<Impl> impl;
 };

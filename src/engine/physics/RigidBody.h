@@ -20,7 +20,7 @@ struct BodyEntry;
 // Units: mass in kg, velocities in m/s, angular velocity in degrees per second about world axes,
 // damping as a fraction of velocity lost per second (0..1).
 class RigidBody : public Component {
-  public:
+public:
     float Mass() const { return mass; }
     void SetMass(float kg);
     float LinearDamping() const { return linearDamping; }
@@ -42,7 +42,8 @@ class RigidBody : public Component {
     bool Interpolate() const { return interpolate; }
     void SetInterpolate(bool on) { interpolate = on; }
     // Continuous collision detection: fast small bodies are stopped at the first thing in their
-    // path instead of passing through it between two steps.
+    // path instead of passing through it between two steps. Bullet does this only for a body made
+    // of one convex collider centred on its centre of mass (a shell); on others it has no effect.
     bool ContinuousCollision() const { return continuous; }
     void SetContinuousCollision(bool on);
 
@@ -68,7 +69,7 @@ class RigidBody : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     friend class PhysicsWorld;
     void Changed();
 

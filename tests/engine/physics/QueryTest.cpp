@@ -2,6 +2,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 
 namespace eng {
 namespace {
@@ -167,6 +168,54 @@ TEST_F(QueryTest, MeshColliderIsHitOnItsTriangles) {
     EXPECT_NEAR(hits[0].point.y, -1.0f, 1e-3f);
     EXPECT_NEAR(std::abs(hits[0].normal.y), 1.0f, 1e-3f);
     EXPECT_EQ(world.RaycastAll({11, 6, 0}, {0, -1, 0}, 18, hits), 0);
+}
+
+TEST_F(QueryTest, GridMeshAsHeightfieldHasTheSameTrianglesAsTheTriangleTree) {
+    // A 21 × 21 grid of bumpy heights, each cell split from its next-column to its next-row corner.
+    const int n = 21;
+    auto grid = std::make_shared<MeshData>();
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < n; ++col)
+            grid->vertices.push_back(
+                {col * 1.0f, std::sin(col * 1.3f) * std::cos(row * 0.7f) * 2, row * 1.0f});
+    for (int row = 0; row + 1 < n; ++row)
+        for (int col = 0; col + 1 < n; ++col) {
+            const uint32_t i = row * n + col;
+            grid->indices.insert(grid->indices.end(), {i, i + n, i + 1, i + 1, i + n, i + n + 1});
+        }
+    // Both placed, scaled and turned alike, far apart.
+    MeshCollider* colliders[2];
+    for (int k = 0; k < 2; ++k) {
+        SceneObject* o = scene.Create("Terrain");
+        o->GetTransform().SetPosition({k * 100.0f - 10, 3, -10});
+        o->GetTransform().SetLocalScale({1.5f, 0.8f, 1.2f});
+        colliders[k] = o->Add<MeshCollider>();
+        colliders[k]->SetUseHeightfield(k == 1);
+        colliders[k]->SetMesh(grid);
+    }
+    EXPECT_FALSE(colliders[0]->StoredAsHeightfield());
+    ASSERT_TRUE(colliders[1]->StoredAsHeightfield());
+
+    Rng rng(3);
+    for (int i = 0; i < 300; ++i) {
+        const Vec3 p{rng.Range(-9.9f, 19.9f), 10, rng.Range(-9.9f, 13.9f)};
+        RaycastHit a, b;
+        ASSERT_TRUE(world.Raycast(p, {0, -1, 0}, 30, a));
+        ASSERT_TRUE(world.Raycast(p + Vec3(100, 0, 0), {0, -1, 0}, 30, b));
+        EXPECT_EQ(a.collider, colliders[0]);
+        EXPECT_EQ(b.collider, colliders[1]);
+        EXPECT_NEAR(a.point.y, b.point.y, 1e-3f) << "at " << p.x << ", " << p.z;
+        EXPECT_NEAR(std::abs(glm::dot(a.normal, b.normal)), 1.0f, 1e-3f);
+    }
+    // The other split is not a height field of Bullet's kind: it keeps the triangle tree.
+    auto flipped = std::make_shared<MeshData>(*grid);
+    for (size_t t = 0; t < flipped->indices.size(); t += 6) {
+        const uint32_t i = flipped->indices[t], w = n;
+        const uint32_t cell[6] = {i, i + w, i + w + 1, i, i + w + 1, i + 1};
+        std::copy(cell, cell + 6, flipped->indices.begin() + t);
+    }
+    colliders[1]->SetMesh(flipped);
+    EXPECT_FALSE(colliders[1]->StoredAsHeightfield());
 }
 
 TEST_F(QueryTest, BadInputIsRefusedWithOneWarning) {

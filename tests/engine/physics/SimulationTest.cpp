@@ -21,7 +21,7 @@ struct ContactLog : Component {
 };
 
 class SimulationTest : public PhysicsFixture {
-  protected:
+protected:
     // A 0.16 m shell: a sphere primitive scaled to 0.16 with a continuous-collision body.
     RigidBody* Shell(Vec3 position, Vec3 velocity, bool continuous = true) {
         SphereCollider* s = Ball("Projectile", position, 0.5f);
@@ -100,6 +100,12 @@ TEST_F(SimulationTest, DynamicBoxFallsRestsAndReportsContactsToBothObjects) {
     ASSERT_FALSE(groundLog->entries.empty());
     EXPECT_EQ(groundLog->entries.back().other, &crate->Object());
     EXPECT_LT(groundLog->entries.back().first.normal.y, -0.99f);
+
+    // Asleep after a while at rest; taking the ground away wakes it and it falls.
+    sim.Step(100);
+    scene.DestroyNow(&ground->Object());
+    sim.Step(25);
+    EXPECT_LT(crate->GetTransform().Position().y, -0.5f);
 }
 
 TEST_F(SimulationTest, BodySettingsShapeTheMotion) {

@@ -42,7 +42,7 @@ Vec3 CollideMove(RigidBody& rb, Vec3 step) {
 }
 
 class SweepTest : public PhysicsFixture {
-  protected:
+protected:
     // A tank: a kinematic root box 2 × 1 × 3 with two track boxes as children.
     RigidBody* Tank(Vec3 position) {
         SceneObject* root = scene.Create("Tank");

@@ -12,7 +12,6 @@
 #include "engine/physics/PhysicsTypes.h"
 
 class btTriangleIndexVertexArray;
-class btBvhTriangleMeshShape;
 
 namespace eng {
 class Collider;
@@ -43,7 +42,11 @@ struct ColliderEntry {
     btCollisionShape* shape = nullptr;           // null while the shape is refused (zero scale, no mesh)
     std::shared_ptr<const MeshData> mesh;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::unique_ptr<btBvhTriangleMeshShape> meshBase;
+    std::unique_ptr<btCollisionShape> meshBase;  // triangle BVH or height field, unscaled
+    std::vector<float> heights;                  // height field samples, row by row
+    Vec3 gridStep{1};                            // height field cell size (x, 1, z)
+    Vec3 shapeOffset{0};                         // shape centre in the object's local units
+    bool heightfield = false;
 
     // Standalone objects: static colliders, triggers and meshes (which follow their transform even
     // under a body). Others are children of their body's compound shape.

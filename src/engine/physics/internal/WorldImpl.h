@@ -44,6 +44,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     void ConfigureBody(physics_detail::BodyEntry& b);
     void WriteBack(physics_detail::BodyEntry& b, const btTransform& frame);
     void DispatchContacts();
+    // Wakes the sleeping bodies around a static object that moves or goes away.
+    void WakeAround(const btCollisionObject& object);
     void Step(float dt);
 
     PhysicsWorld& owner;
