@@ -90,7 +90,7 @@ void BM_GroundRayAllHits(benchmark::State& state) {
     for (int i = 0; i < 256; ++i)
         points.push_back(arena.Ground(arena.random.Range(-85.0f, 85.0f), arena.random.Range(-85.0f, 85.0f)));
     std::vector<RaycastHit> hits;
-    size_t i = 0, total = 0;
+    int64_t i = 0, total = 0;
     for (auto _ : state) {
         const Vec3 p = points[i++ & 255];
         total += arena.world.RaycastAll(p + Vec3(0, 6, 0), {0, -1, 0}, 18, hits, QueryTriggers::Include);

@@ -327,7 +327,6 @@ TEST_F(PrefsTest, KilledInTheMiddleOfSavingLeavesOldOrNew) {
     const int maxDelayUs = static_cast<int>(std::max<int64_t>(2000, 4 * saveUs.count()));
 
     Rng pick(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    bool everSaved = false;
     int sawOld = 0, sawNew = 0, midSave = 0;
     for (int round = 0; round < 16; ++round) {
         int ready[2];
@@ -341,11 +340,14 @@ TEST_F(PrefsTest, KilledInTheMiddleOfSavingLeavesOldOrNew) {
             PreferenceStore a(file), b(file);
             FillSet(a, 0, keys);
             FillSet(b, 1, keys);
+            // One whole save before the parent may kill: from then on a file must always be there,
+            // however slow this machine is.
+            if (!a.Save()) ::_exit(3);
             char c = 1;
             if (::write(ready[1], &c, 1) != 1) ::_exit(2);
             for (;;) {
-                a.Save();
                 b.Save();
+                a.Save();
             }
         }
         ::close(ready[1]);
@@ -359,11 +361,7 @@ TEST_F(PrefsTest, KilledInTheMiddleOfSavingLeavesOldOrNew) {
         EXPECT_TRUE(WIFSIGNALED(status));
 
         if (fs::exists(file.string() + ".tmp")) ++midSave;  // killed while writing the temporary file
-        if (!fs::exists(file)) {
-            EXPECT_FALSE(everSaved) << "the file vanished after round " << round;
-            continue;
-        }
-        everSaved = true;
+        ASSERT_TRUE(fs::exists(file)) << "the file vanished in round " << round;
         std::string text = ReadFile(file);
         ASSERT_FALSE(text.empty()) << "round " << round;
         auto doc = nlohmann::json::parse(text, nullptr, false);
@@ -376,8 +374,6 @@ TEST_F(PrefsTest, KilledInTheMiddleOfSavingLeavesOldOrNew) {
         ASSERT_NE(which, -1) << "mixed or partial contents in round " << round;
         (which == 0 ? sawOld : sawNew)++;
     }
-    // With delays up to four saves long, some kill comes after a finished save.
-    EXPECT_TRUE(everSaved);
     RecordProperty("saveMicros", static_cast<int>(saveUs.count()));
     RecordProperty("set0", sawOld);
     RecordProperty("set1", sawNew);
