@@ -11,6 +11,7 @@
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
 #include "game/tank/Health.h"
+#include "game/world/SceneFactory.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -62,5 +63,27 @@ void BM_GameManagerFrameInBattle(benchmark::State& state) {
     game::GarageData::Reset();
 }
 BENCHMARK(BM_GameManagerFrameInBattle);
+
+// Building a model part by part: one visual primitive with its own material, as every tank part
+// and scenery piece is made (a map has many hundreds).
+void BM_SceneFactoryPart(benchmark::State& state) {
+    eng::Sim sim;
+    eng::SceneObject* root = sim.GetScene().Create("Model");
+    int made = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(game::SceneFactory::Part(eng::PrimitiveType::Box, root->GetTransform(),
+                                                          {0, 1, 0}, {1, 0.5f, 2}, {0, 30, 0},
+                                                          {0.3f, 0.4f, 0.2f, 1}, "HullUpper"));
+        if (++made == 1000) {
+            state.PauseTiming();
+            sim.GetScene().DestroyNow(root);
+            sim.Step();
+            root = sim.GetScene().Create("Model");
+            made = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_SceneFactoryPart);
 
 }  // namespace

@@ -32,7 +32,8 @@ std::string DataDir() {
 }
 
 TEST(BattleOption, AKnownModeRunsHeadless) {
-    const RunResult r = Execute("--headless --frames 300 --battle TeamBattle --seed 5 --data-dir " + DataDir());
+    const RunResult r =
+        Execute("--headless --frames 300 --battle TeamBattle --seed 5 --data-dir " + DataDir());
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(DataDir()) / "prefs.json"))
         << "the garage was loaded and saved";
