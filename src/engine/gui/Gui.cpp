@@ -1,0 +1,481 @@
+#include "engine/gui/Gui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/gui/GuiGlBackend.h"
+#include "engine/gui/Utf8.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kWheelStep = 40;  // pixels scrolled per wheel notch
+constexpr float kMinThumb = 20;   // pixels
+constexpr size_t kIdTableSize = 1024;
+constexpr float kItalicSlant = 0.2f;  // horizontal pixels per pixel of height
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 29);
+}
+
+uint64_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+Color Mul(Color a, Color b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+
+}  // namespace
+
+Gui::Gui(Scene& scene) : SceneSystem(scene), idTable(kIdTableSize) { scopes.reserve(16); }
+
+Gui::~Gui() = default;
+
+FontLibrary* Gui::Fonts() {
+    if (!fontsTried) {
+        fontsTried = true;
+        fonts = std::make_unique<FontLibrary>();
+        if (!fonts->Ok()) fonts.reset();
+    }
+    return fonts.get();
+}
+
+void Gui::SetMatrix(const Mat3& m) {
+    matrix = m;
+    inverse = glm::inverse(m);
+    drawList.SetTransform(m);
+}
+
+void Gui::RotateAroundPivot(float degrees, Vec2 pivot) {
+    const Vec2 p = pivot + Top().offset;
+    const float a = degrees * math::kDeg2Rad, c = std::cos(a), s = std::sin(a);
+    Mat3 to(1.0f), back(1.0f);
+    to[2] = Vec3(p, 1);
+    back[2] = Vec3(-p, 1);
+    const Mat3 rotate(Vec3(c, s, 0), Vec3(-s, c, 0), Vec3(0, 0, 1));
+    SetMatrix(matrix * to * rotate * back);
+}
+
+void Gui::BeforeGui() {
+    Input& in = scene.GetInput();
+    drawList.Clear();
+    SetMatrix(Mat3(1.0f));
+    color = backgroundColor = contentColor = Color(1, 1, 1, 1);
+    enabled = true;
+    if (fonts && fonts->Atlas().Full()) fonts->ResetCache();
+
+    const Vec2 screen = in.ScreenSize();
+    scopes.clear();
+    scopes.push_back({Rect(0, 0, screen.x, screen.y), Vec2(0), 0});
+    scopeHash = 0;
+
+    const Vec2 m = in.MousePosition();
+    mouse = Vec2(m.x, screen.y - m.y);
+    held = in.GetMouseButton(MouseButton::Left);
+    pressed = in.GetMouseButtonDown(MouseButton::Left);
+    released = in.GetMouseButtonUp(MouseButton::Left) || releaseDeferred;
+    releaseDeferred = false;
+    wheel = in.ScrollDelta();
+
+    ++frameStamp;
+    candidateId = wheelCandidateId = 0;
+    focusSeen = activeSeen = false;
+}
+
+void Gui::AfterGui() {
+    if (scopes.size() != 1) Log::WarnOnce("gui-scopes", "GUI: a group or scroll view was not ended in the GUI pass");
+    hotId = candidateId;
+    wheelTargetId = wheelCandidateId;
+    if (!focusSeen) focusId = 0;
+    if (!activeSeen) activeId = 0;
+    if (pressed) {
+        activeId = candidateId;
+        thumbGrab = candidateGrab;
+        if (candidateId && candidateKind == Kind::TextField) {
+            if (focusId != candidateId) field = TextFieldState{};
+            focusId = candidateId;
+            field.placeFromMouse = true;
+            field.clickLocal = candidateLocal;
+        } else {
+            focusId = 0;
+        }
+        // Pressed and released within one frame: the widget sees the release next frame.
+        if (!held && scene.GetInput().GetMouseButtonUp(MouseButton::Left)) releaseDeferred = true;
+    } else if (released) {
+        activeId = 0;
+    }
+}
+
+void Gui::DrawOverlay() {
+    if (drawList.Commands().empty() || backendFailed) return;
+    if (!backend) {
+        backend = std::make_unique<GuiGlBackend>();
+        if (!backend->Ok()) {
+            Log::Error("GUI: {}; the GUI will not be drawn", backend->Error());
+            backendFailed = true;
+            backend.reset();
+            return;
+        }
+    }
+    backend->Draw(drawList, fonts ? &fonts->Atlas() : nullptr, scene.GetInput().ScreenSize());
+}
+
+uint64_t Gui::MakeId(Kind kind, const Rect& r) {
+    uint64_t h = Mix(scopeHash, static_cast<uint64_t>(kind) + 1);
+    h = Mix(h, Bits(r.x) | Bits(r.y) << 32);
+    h = Mix(h, Bits(r.width) | Bits(r.height) << 32);
+    if (h == 0) h = 1;
+    for (size_t probe = 0, i = h & (kIdTableSize - 1); probe < 32; ++probe, i = (i + 1) & (kIdTableSize - 1)) {
+        IdSlot& slot = idTable[i];
+        if (slot.stamp != frameStamp) {
+            slot = {h, frameStamp, 0};
+            return h;
+        }
+        if (slot.hash == h) return Mix(h, ++slot.repeats) | 1;
+    }
+    return h;
+}
+
+Rect Gui::Absolute(const Rect& r) const {
+    const Vec2 o = Top().offset;
+    return Rect(r.x + o.x, r.y + o.y, r.width, r.height);
+}
+
+Vec2 Gui::LocalMouse() const { return Vec2(inverse * Vec3(mouse, 1)); }
+
+Vec2 Gui::MousePosition() const { return LocalMouse() - Top().offset; }
+
+const std::vector<int>& Gui::KeysDown() const { return scene.GetInput().KeysDown(); }
+
+bool Gui::KeyDown(int key) const {
+    const auto& keys = KeysDown();
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool Gui::Hover(uint64_t id, Kind kind, const Rect& abs) {
+    if (!enabled) return false;
+    if (id == focusId) focusSeen = true;
+    if (id == activeId) activeSeen = true;
+    const Vec2 m = LocalMouse();
+    if (!abs.Contains(m) || !Top().clip.Contains(m)) return false;
+    candidateId = id;
+    candidateKind = kind;
+    candidateLocal = m - abs.Position();
+    candidateGrab = 0;
+    return true;
+}
+
+const GuiStyleState& Gui::StateFor(const GuiStyle& style, uint64_t id, bool) const {
+    if (!enabled) return style.disabled;
+    if (id != 0 && ((activeId == id && held) || focusId == id)) return style.active;
+    if (id != 0 && hotId == id && (activeId == 0 || activeId == id)) return style.hover;
+    return style.normal;
+}
+
+uint32_t Gui::Tinted(Color c, const Color& tint) const { return PackRgba8(Mul(Mul(c, color), tint)); }
+
+TextSettings Gui::Settings(const GuiStyle& style) const {
+    return TextSettings{style.fontSize, style.bold, style.richText, style.wordWrap};
+}
+
+void Gui::FillAbs(const Rect& abs, uint32_t packed) {
+    drawList.AddQuad(abs, GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV, GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV, packed, nullptr,
+                     0, Top().clip);
+}
+
+void Gui::DrawBackground(const Rect& abs, const GuiStyle& style, const GuiStyleState& state) {
+    if (state.background.a > 0) FillAbs(abs, Tinted(state.background, backgroundColor));
+    const float w = std::min({style.borderWidth, abs.width * 0.5f, abs.height * 0.5f});
+    if (state.border.a <= 0 || w <= 0) return;
+    const uint32_t c = Tinted(state.border, backgroundColor);
+    FillAbs(Rect(abs.x, abs.y, abs.width, w), c);
+    FillAbs(Rect(abs.x, abs.Bottom() - w, abs.width, w), c);
+    FillAbs(Rect(abs.x, abs.y + w, w, abs.height - 2 * w), c);
+    FillAbs(Rect(abs.Right() - w, abs.y + w, w, abs.height - 2 * w), c);
+}
+
+float Gui::TextTop(const Rect& content, const GuiStyle& style) const {
+    const int row = static_cast<int>(style.alignment) / 3;
+    const float h = layout.Size().y;
+    const float top = row == 0 ? content.y : row == 1 ? content.y + (content.height - h) * 0.5f : content.Bottom() - h;
+    return std::round(top);
+}
+
+float Gui::LineLeft(const Rect& content, const GuiStyle& style, float lineWidth, float xShift) const {
+    const int col = static_cast<int>(style.alignment) % 3;
+    const float x = col == 0 ? content.x : col == 1 ? content.x + (content.width - lineWidth) * 0.5f : content.Right() - lineWidth;
+    return std::round(x + xShift);
+}
+
+void Gui::DrawText(const Rect& abs, std::string_view text, const GuiStyle& style, const GuiStyleState& state) {
+    if (text.empty() || !Fonts()) return;
+    const Rect content = style.padding.Shrink(abs);
+    layout.Build(*fonts, text, Settings(style), content.width);
+    const Rect clip = style.clipping == TextClipping::Clip ? Rect::Intersect(Top().clip, content) : Top().clip;
+    DrawLayout(content, style, Tinted(state.textColor, contentColor), 0, clip);
+}
+
+void Gui::DrawLayout(const Rect& content, const GuiStyle& style, uint32_t textColor, float xShift, const Rect& clip) {
+    const float top = TextTop(content, style);
+    const uint32_t tagTint = PackRgba8(Mul(color, contentColor));
+    const auto& glyphs = layout.Glyphs();
+    for (const TextLayout::Line& line : layout.Lines()) {
+        const float left = LineLeft(content, style, line.width, xShift);
+        const float baseline = std::round(top + line.top + line.ascent);
+        for (uint32_t i = line.first; i < line.first + line.count; ++i) {
+            const TextLayout::Glyph& g = glyphs[i];
+            const GlyphInfo& info = *g.info;
+            if (info.page < 0) continue;
+            Rect r(std::round(left + g.x) + info.left, baseline - info.top, info.width, info.height);
+            float shear = 0;
+            if (g.italic) {
+                shear = r.height * kItalicSlant;
+                r.x += (baseline - r.Bottom()) * kItalicSlant;
+            }
+            const uint32_t c = g.color ? MultiplyRgba8(g.color, tagTint) : textColor;
+            drawList.AddQuad(r, info.u0, info.v0, info.u1, info.v1, c, nullptr, info.page, clip, shear);
+        }
+    }
+}
+
+void Gui::Label(const Rect& r, std::string_view text, const GuiStyle& style) {
+    const GuiStyleState& state = enabled ? style.normal : style.disabled;
+    const Rect abs = Absolute(r);
+    DrawBackground(abs, style, state);
+    DrawText(abs, text, style, state);
+}
+
+void Gui::Box(const Rect& r, std::string_view text, const GuiStyle& style) { Label(r, text, style); }
+
+bool Gui::Button(const Rect& r, std::string_view text, const GuiStyle& style) {
+    const Rect abs = Absolute(r);
+    const uint64_t id = MakeId(Kind::Button, r);
+    const bool over = Hover(id, Kind::Button, abs);
+    const bool clicked = enabled && activeId == id && released && over && hotId == id;
+    const GuiStyleState& state = StateFor(style, id);
+    DrawBackground(abs, style, state);
+    DrawText(abs, text, style, state);
+    return clicked;
+}
+
+bool Gui::Toggle(const Rect& r, bool value, std::string_view text, const GuiStyle& style) {
+    const Rect abs = Absolute(r);
+    const uint64_t id = MakeId(Kind::Toggle, r);
+    const bool over = Hover(id, Kind::Toggle, abs);
+    if (enabled && activeId == id && released && over && hotId == id) value = !value;
+    const GuiStyleState& state = StateFor(style, id);
+    const float side = std::min(16.0f, abs.height);
+    const Rect check(abs.x + 2, std::round(abs.y + (abs.height - side) * 0.5f), side, side);
+    GuiStyle box = style;
+    DrawBackground(check, box, state);
+    if (value) FillAbs(Rect(check.x + 4, check.y + 4, side - 8, side - 8), Tinted(state.textColor, contentColor));
+    GuiStyleState textOnly = state;
+    textOnly.background = textOnly.border = Color(0, 0, 0, 0);
+    DrawText(abs, text, style, textOnly);
+    return value;
+}
+
+float Gui::HorizontalSlider(const Rect& r, float value, float left, float right, const GuiStyle& track,
+                            const GuiStyle& thumb) {
+    const Rect abs = Absolute(r);
+    const uint64_t id = MakeId(Kind::Slider, r);
+    Hover(id, Kind::Slider, abs);
+    const float thumbW = std::min(thumb.fixedWidth > 0 ? thumb.fixedWidth : abs.height, abs.width);
+    const float travel = abs.width - thumbW;
+    if (enabled && activeId == id && (held || released)) {
+        const float t = travel > 0 ? math::Clamp01((LocalMouse().x - abs.x - thumbW * 0.5f) / travel) : 0;
+        value = left + (right - left) * t;
+    }
+    value = std::clamp(value, std::min(left, right), std::max(left, right));
+    const float t = right != left ? math::Clamp01((value - left) / (right - left)) : 0;
+    DrawBackground(abs, track, StateFor(track, id));
+    const Rect knob(std::round(abs.x + t * travel), abs.y, thumbW, abs.height);
+    DrawBackground(knob, thumb, StateFor(thumb, id));
+    return value;
+}
+
+std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, const GuiStyle& style) {
+    const Rect abs = Absolute(r);
+    const uint64_t id = MakeId(Kind::TextField, r);
+    Hover(id, Kind::TextField, abs);
+    std::string out(text);
+    const bool focused = enabled && focusId == id;
+    const Rect content = style.padding.Shrink(abs);
+    GuiStyle single = style;
+    single.wordWrap = false;
+    single.richText = false;
+    FontLibrary* f = Fonts();
+    if (focused && f) {
+        if (field.placeFromMouse) {
+            layout.Build(*f, out, Settings(single));
+            const float x = field.clickLocal.x - style.padding.left + field.scroll;
+            field.caret = layout.SourceCount();
+            for (const TextLayout::Glyph& g : layout.Glyphs())
+                if (x < g.x + g.info->advance * 0.5f) {
+                    field.caret = g.source;
+                    break;
+                }
+            field.placeFromMouse = false;
+        }
+        EditText(out, maxLength);
+    }
+    const GuiStyleState& state = focused ? style.active : StateFor(style, id);
+    DrawBackground(abs, style, state);
+    if (!f) return out;
+    layout.Build(*f, out, Settings(single));
+    float shift = 0;
+    if (focusId == id) {
+        float caretX = layout.Lines().empty() ? 0 : layout.Lines().front().width;
+        for (const TextLayout::Glyph& g : layout.Glyphs())
+            if (g.source >= field.caret) {
+                caretX = g.x;
+                break;
+            }
+        if (caretX - field.scroll > content.width - 2) field.scroll = caretX - content.width + 2;
+        if (caretX - field.scroll < 0) field.scroll = caretX;
+        field.scroll = std::max(0.0f, field.scroll);
+        shift = -field.scroll;
+        const Rect clip = Rect::Intersect(Top().clip, content);
+        DrawLayout(content, single, Tinted(state.textColor, contentColor), shift, clip);
+        const bool blinkOn = std::fmod(scene.GetTime().UnscaledNow(), 1.0) < 0.6;
+        if (blinkOn) {
+            const float lineH = layout.Size().y;
+            const float x = LineLeft(content, single, layout.Lines().empty() ? 0 : layout.Lines().front().width, shift) + caretX;
+            drawList.AddQuad(Rect(std::round(x), TextTop(content, single), 1, lineH), GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV,
+                             GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV, Tinted(state.textColor, contentColor), nullptr, 0,
+                             Rect::Intersect(Top().clip, abs));
+        }
+    } else {
+        const Rect clip = Rect::Intersect(Top().clip, content);
+        DrawLayout(content, single, Tinted(state.textColor, contentColor), 0, clip);
+    }
+    return out;
+}
+
+void Gui::EditText(std::string& text, int maxLength) {
+    const Input& in = scene.GetInput();
+    size_t count = utf8::CountCodePoints(text);
+    field.caret = std::min<uint32_t>(field.caret, static_cast<uint32_t>(count));
+    const std::string& typed = in.TextTyped();
+    std::string piece;
+    for (size_t pos = 0; pos < typed.size();) {
+        const char32_t cp = utf8::Decode(typed, pos);
+        if (cp < 0x20 || cp == 0x7F) continue;
+        if (maxLength > 0 && count >= static_cast<size_t>(maxLength)) break;
+        piece.clear();
+        utf8::Append(piece, cp);
+        text.insert(utf8::ByteOffset(text, field.caret), piece);
+        ++field.caret;
+        ++count;
+    }
+    for (int key : in.KeysDown()) {
+        if (key == Key::Backspace && field.caret > 0) {
+            const size_t from = utf8::ByteOffset(text, field.caret - 1);
+            text.erase(from, utf8::ByteOffset(text, field.caret) - from);
+            --field.caret, --count;
+        } else if (key == Key::Delete && field.caret < count) {
+            const size_t from = utf8::ByteOffset(text, field.caret);
+            text.erase(from, utf8::ByteOffset(text, field.caret + 1) - from);
+            --count;
+        } else if (key == Key::LeftArrow && field.caret > 0) {
+            --field.caret;
+        } else if (key == Key::RightArrow && field.caret < count) {
+            ++field.caret;
+        } else if (key == Key::Home) {
+            field.caret = 0;
+        } else if (key == Key::End) {
+            field.caret = static_cast<uint32_t>(count);
+        } else if (key == Key::Return || key == Key::KeypadEnter || key == Key::Escape) {
+            focusId = 0;
+            break;
+        }
+    }
+}
+
+void Gui::PushScope(const Rect& clip, Vec2 offset, uint64_t id) {
+    scopes.push_back({Rect::Intersect(Top().clip, clip), offset, scopeHash});
+    scopeHash = Mix(scopeHash, id);
+}
+
+void Gui::BeginGroup(const Rect& r) {
+    const Rect abs = Absolute(r);
+    PushScope(abs, abs.Position(), Mix(Bits(r.x) | Bits(r.y) << 32, Bits(r.width) | Bits(r.height) << 32));
+}
+
+void Gui::EndGroup() {
+    if (scopes.size() <= 1) {
+        Log::WarnOnce("gui-end-group", "GUI: EndGroup or EndScrollView without a matching begin");
+        return;
+    }
+    scopeHash = scopes.back().parentHash;
+    scopes.pop_back();
+}
+
+Vec2 Gui::BeginScrollView(const Rect& position, Vec2 scroll, const Rect& content) {
+    const Rect abs = Absolute(position);
+    const uint64_t id = MakeId(Kind::ScrollView, position);
+    const float barW = skin.scrollbar.fixedWidth > 0 ? skin.scrollbar.fixedWidth : 12;
+    const bool needBar = content.height > position.height;
+    const float viewW = std::max(0.0f, position.width - (needBar ? barW : 0)), viewH = position.height;
+    const float maxX = std::max(0.0f, content.width - viewW), maxY = std::max(0.0f, content.height - viewH);
+
+    const Vec2 m = LocalMouse();
+    if (enabled && abs.Contains(m) && Top().clip.Contains(m)) wheelCandidateId = id;
+    if (enabled && wheelTargetId == id && wheel != 0) scroll.y -= wheel * kWheelStep;
+    scroll.x = std::clamp(scroll.x, 0.0f, maxX);
+    scroll.y = std::clamp(scroll.y, 0.0f, maxY);
+
+    if (needBar) {
+        const Rect track(abs.Right() - barW, abs.y, barW, viewH);
+        const float thumbH = std::min(viewH, std::max(kMinThumb, viewH * viewH / content.height));
+        const float room = viewH - thumbH;
+        const uint64_t thumbId = MakeId(Kind::ScrollThumb, position);
+        float thumbY = track.y + (maxY > 0 ? scroll.y / maxY : 0) * room;
+        if (Hover(thumbId, Kind::ScrollThumb, track)) {
+            // Taken inside the thumb: keep that point under the mouse; on the track: centre it there.
+            const float inThumb = m.y - thumbY;
+            candidateGrab = inThumb >= 0 && inThumb < thumbH ? inThumb : thumbH * 0.5f;
+        }
+        if (enabled && activeId == thumbId && (held || released) && room > 0) {
+            scroll.y = math::Clamp01((m.y - thumbGrab - track.y) / room) * maxY;
+            thumbY = track.y + scroll.y / maxY * room;
+        }
+        DrawBackground(track, skin.scrollbar, StateFor(skin.scrollbar, thumbId));
+        DrawBackground(Rect(track.x, std::round(thumbY), barW, thumbH), skin.scrollbarThumb, StateFor(skin.scrollbarThumb, thumbId));
+    }
+    PushScope(Rect(abs.x, abs.y, viewW, viewH), abs.Position() - scroll - content.Position(), id);
+    return scroll;
+}
+
+void Gui::EndScrollView() { EndGroup(); }
+
+void Gui::DrawTexture(const Rect& r, const GuiTexture& texture, const Rect& uv) {
+    drawList.AddQuad(Absolute(r), uv.x, uv.y, uv.Right(), uv.Bottom(), PackRgba8(color), &texture, 0, Top().clip);
+}
+
+void Gui::Fill(const Rect& r, Color c) { FillAbs(Absolute(r), PackRgba8(Mul(c, color))); }
+
+Vec2 Gui::CalcSize(const GuiStyle& style, std::string_view text) {
+    const Vec2 pad(style.padding.Horizontal(), style.padding.Vertical());
+    if (!Fonts()) return pad;
+    TextSettings s = Settings(style);
+    s.wordWrap = false;
+    layout.Build(*fonts, text, s);
+    return layout.Size() + pad;
+}
+
+float Gui::CalcHeight(const GuiStyle& style, std::string_view text, float width) {
+    if (!Fonts()) return style.padding.Vertical();
+    layout.Build(*fonts, text, Settings(style), width - style.padding.Horizontal());
+    return layout.Size().y + style.padding.Vertical();
+}
+
+}  // namespace eng

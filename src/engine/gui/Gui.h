@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/SceneSystem.h"
+#include "engine/gui/FontLibrary.h"
+#include "engine/gui/GuiDrawList.h"
+#include "engine/gui/GuiStyle.h"
+#include "engine/gui/GuiTexture.h"
+#include "engine/gui/Rect.h"
+#include "engine/gui/TextLayout.h"
+#include "engine/math/Math.h"
+
+namespace eng {
+
+class GuiGlBackend;
+
+// The immediate-mode GUI of a scene, reached from OnGUI as GetScene().System<Gui>(). Widget calls
+// draw into this frame's draw list and return what the player did ("clicked this frame", the new
+// value); the windowed platform draws the list over the 3D image (DrawOverlay). Headless the
+// widgets behave the same, nothing is drawn.
+//
+// Coordinates are GUI pixels with the origin at the top left. Widget rectangles are relative to
+// the innermost group or scroll view; the matrix then maps GUI pixels to the screen.
+//
+// Input goes to the topmost widget: of the widgets under the mouse, the one drawn last (GUI depth
+// orders components so that a lower depth draws later). A press picks that widget at the end of
+// the frame; buttons report the click on the release over them, sliders follow the mouse while
+// held, text fields take the keyboard until Enter, Escape or a press elsewhere.
+class Gui : public SceneSystem {
+public:
+    explicit Gui(Scene& scene);
+    ~Gui() override;
+
+    // Tints, multiplied in: `color` into everything, `backgroundColor` into widget backgrounds,
+    // `contentColor` into text.
+    Color color{1, 1, 1, 1};
+    Color backgroundColor{1, 1, 1, 1};
+    Color contentColor{1, 1, 1, 1};
+    // Off: widgets are drawn in their disabled look and ignore the mouse and keyboard.
+    bool enabled = true;
+    GuiSkin skin = GuiSkin::Default();
+
+    const Mat3& Matrix() const { return matrix; }
+    void SetMatrix(const Mat3& m);
+    // Rotates everything drawn after this by `degrees` (clockwise on screen) about `pivot`, a
+    // point in the current GUI coordinates.
+    void RotateAroundPivot(float degrees, Vec2 pivot);
+
+    void Label(const Rect& r, std::string_view text) { Label(r, text, skin.label); }
+    void Label(const Rect& r, std::string_view text, const GuiStyle& style);
+    void Box(const Rect& r, std::string_view text) { Box(r, text, skin.box); }
+    void Box(const Rect& r, std::string_view text, const GuiStyle& style);
+    // True in the frame the mouse button is released over the button it was pressed on.
+    bool Button(const Rect& r, std::string_view text) { return Button(r, text, skin.button); }
+    bool Button(const Rect& r, std::string_view text, const GuiStyle& style);
+    // The value, flipped in the frame it is clicked.
+    bool Toggle(const Rect& r, bool value, std::string_view text) { return Toggle(r, value, text, skin.toggle); }
+    bool Toggle(const Rect& r, bool value, std::string_view text, const GuiStyle& style);
+    // The value between `left` and `right` (either may be the larger), following the mouse while
+    // the slider is held; a press on the track jumps there.
+    float HorizontalSlider(const Rect& r, float value, float left, float right) {
+        return HorizontalSlider(r, value, left, right, skin.slider, skin.sliderThumb);
+    }
+    float HorizontalSlider(const Rect& r, float value, float left, float right, const GuiStyle& track,
+                           const GuiStyle& thumb);
+    // The text after this frame's editing. maxLength counts code points; 0 or less means no
+    // limit (longer text given in is kept, only insertions stop).
+    std::string TextField(const Rect& r, std::string_view text, int maxLength = 0) {
+        return TextField(r, text, maxLength, skin.textField);
+    }
+    std::string TextField(const Rect& r, std::string_view text, int maxLength, const GuiStyle& style);
+
+    // A clipped window of `position` onto `content` (in the view's own coordinates), scrolled by
+    // `scroll` pixels; returns the scroll after the wheel and the scroll bar. A vertical bar is
+    // shown when the content is taller than the view. Widgets up to EndScrollView are placed in
+    // content coordinates.
+    Vec2 BeginScrollView(const Rect& position, Vec2 scroll, const Rect& content);
+    void EndScrollView();
+    // Clips to `r` and makes its top left the origin until EndGroup.
+    void BeginGroup(const Rect& r);
+    void EndGroup();
+
+    // The texture stretched over `r` (uv in 0..1, v = 0 at the top), tinted with `color`.
+    void DrawTexture(const Rect& r, const GuiTexture& texture, const Rect& uv = Rect(0, 0, 1, 1));
+    // A solid rectangle of `c` times `color`.
+    void Fill(const Rect& r, Color c);
+
+    // The size `text` takes in `style` without wrapping, padding included.
+    Vec2 CalcSize(const GuiStyle& style, std::string_view text);
+    // The height `text` takes in `style` at `width` (wrapping when the style wraps), padding included.
+    float CalcHeight(const GuiStyle& style, std::string_view text, float width);
+
+    // Keys that went down this frame, in order.
+    const std::vector<int>& KeysDown() const;
+    bool KeyDown(int key) const;
+    // The mouse in the current GUI coordinates (group, scroll view and matrix undone).
+    Vec2 MousePosition() const;
+    // A text field has the keyboard (hotkeys should stand aside; the platform may show an IME).
+    bool EditingText() const { return focusId != 0; }
+    // The mouse is over an interactive widget (as of the last frame).
+    bool MouseOverWidget() const { return hotId != 0; }
+    void ClearFocus() { focusId = 0; }
+
+    // Null (with one error logged) when no font could be loaded.
+    FontLibrary* Fonts();
+    const GuiDrawList& DrawList() const { return drawList; }
+
+    void BeforeGui() override;
+    void AfterGui() override;
+    void DrawOverlay() override;
+
+private:
+    enum class Kind : uint8_t { Button, Toggle, Slider, TextField, ScrollView, ScrollThumb };
+    struct Scope {
+        Rect clip;    // GUI space before the matrix
+        Vec2 offset;  // added to widget rectangles
+        uint64_t parentHash = 0;
+    };
+    struct TextFieldState {
+        uint32_t caret = 0;  // code points
+        float scroll = 0;    // pixels the text is moved left
+        bool placeFromMouse = false;
+        Vec2 clickLocal{0};
+    };
+
+    uint64_t MakeId(Kind kind, const Rect& r);
+    Rect Absolute(const Rect& r) const;
+    const Scope& Top() const { return scopes.back(); }
+    // Registers the widget as under the mouse when it is; true then.
+    bool Hover(uint64_t id, Kind kind, const Rect& abs);
+    Vec2 LocalMouse() const;
+
+    // Returns the state look to draw, by enabled, active and hot.
+    const GuiStyleState& StateFor(const GuiStyle& style, uint64_t id, bool on = false) const;
+    void DrawBackground(const Rect& abs, const GuiStyle& style, const GuiStyleState& state);
+    void DrawText(const Rect& abs, std::string_view text, const GuiStyle& style, const GuiStyleState& state);
+    void DrawLayout(const Rect& content, const GuiStyle& style, uint32_t textColor, float xShift, const Rect& clip);
+    void FillAbs(const Rect& abs, uint32_t packed);
+    TextSettings Settings(const GuiStyle& style) const;
+    uint32_t Tinted(Color c, const Color& tint) const;
+
+    void EditText(std::string& text, int maxLength);
+    void PushScope(const Rect& clip, Vec2 offset, uint64_t id);
+    float LineLeft(const Rect& content, const GuiStyle& style, float lineWidth, float xShift) const;
+    float TextTop(const Rect& content, const GuiStyle& style) const;
+
+    GuiDrawList drawList;
+    TextLayout layout;
+    std::unique_ptr<FontLibrary> fonts;
+    bool fontsTried = false;
+    std::unique_ptr<GuiGlBackend> backend;
+    bool backendFailed = false;
+
+    Mat3 matrix{1.0f}, inverse{1.0f};
+    std::vector<Scope> scopes;
+
+    // This frame's input, in GUI pixels (top-left origin, before the matrix).
+    Vec2 mouse{-1e6f};
+    bool held = false, pressed = false, released = false, releaseDeferred = false;
+    float wheel = 0;
+
+    // Widget identities: hashes of kind, rectangle and scope, made unique in a frame by counting
+    // repeats in a small table stamped with the frame number.
+    struct IdSlot {
+        uint64_t hash = 0;
+        uint32_t stamp = 0, repeats = 0;
+    };
+    std::vector<IdSlot> idTable;
+    uint32_t frameStamp = 0;
+    uint64_t scopeHash = 0;
+
+    uint64_t hotId = 0, activeId = 0, focusId = 0, wheelTargetId = 0;
+    uint64_t candidateId = 0, wheelCandidateId = 0;
+    Kind candidateKind = Kind::Button;
+    Vec2 candidateLocal{0};  // the mouse relative to the candidate's top left
+    float candidateGrab = 0;
+    bool focusSeen = false, activeSeen = false;
+    TextFieldState field;
+    float thumbGrab = 0;  // scroll thumb: where in the thumb the mouse took it, pixels
+};
+
+}  // namespace eng
