@@ -35,7 +35,11 @@ Color Mul(Color a, Color b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a 
 
 }  // namespace
 
-Gui::Gui(Scene& scene) : SceneSystem(scene), idTable(kIdTableSize) { scopes.reserve(16); }
+Gui::Gui(Scene& scene) : SceneSystem(scene), idTable(kIdTableSize) {
+    scopes.reserve(16);
+    // Usually made from inside a GUI pass, after BeforeGui: start that frame now.
+    BeforeGui();
+}
 
 Gui::~Gui() = default;
 

@@ -1,0 +1,176 @@
+// What the GUI puts in its draw list: alignment, clipping, tints, rotation and batching.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "GuiTestScript.h"
+#include "engine/gui/GlyphAtlas.h"
+
+namespace eng {
+namespace {
+
+using test::AddScript;
+
+struct Box2 {
+    Vec2 lo{1e9f}, hi{-1e9f};
+    void Add(Vec2 p) { lo = glm::min(lo, p), hi = glm::max(hi, p); }
+};
+
+bool IsWhiteTexel(const GuiVertex& v) { return v.u == GlyphAtlas::kWhiteU && v.v == GlyphAtlas::kWhiteV; }
+
+// Bounds of the glyph quads (vertices not sampling the white block).
+Box2 TextBounds(const GuiDrawList& list) {
+    Box2 b;
+    for (const GuiVertex& v : list.Vertices())
+        if (!IsWhiteTexel(v)) b.Add({v.x, v.y});
+    return b;
+}
+
+class GuiDraw : public ::testing::Test {
+protected:
+    Gui& TheGui() { return sim.GetScene().System<Gui>(); }
+    const GuiDrawList& List() { return TheGui().DrawList(); }
+    Sim sim;
+};
+
+TEST_F(GuiDraw, NineAlignmentsPlaceTheTextInsideThePaddedRect) {
+    const Rect rect(200, 150, 300, 120);
+    GuiStyle style;
+    style.padding = {10, 20, 5, 15};
+    TextAnchor anchor = TextAnchor::UpperLeft;
+    AddScript(sim, [&](Gui& gui) {
+        style.alignment = anchor;
+        gui.Label(rect, "Ag Жж", style);
+    });
+    const Rect content = style.padding.Shrink(rect);
+    const float lineH = TheGui().Fonts()->Metrics(style.fontSize).lineHeight;
+    Box2 at[9];
+    for (int a = 0; a < 9; ++a) {
+        anchor = static_cast<TextAnchor>(a);
+        sim.Step();
+        at[a] = TextBounds(List());
+        ASSERT_LT(at[a].lo.x, at[a].hi.x) << "text drawn for anchor " << a;
+    }
+    const float width = at[0].hi.x - at[0].lo.x;
+    for (int a = 0; a < 9; ++a) {
+        const int row = a / 3, col = a % 3;
+        SCOPED_TRACE(a);
+        // Horizontal: the glyph box starts at the content's left, sits centred, or ends at its right.
+        if (col == 0) EXPECT_NEAR(at[a].lo.x, content.x, 2.0f);
+        if (col == 1) EXPECT_NEAR((at[a].lo.x + at[a].hi.x) * 0.5f, content.Center().x, 2.0f);
+        if (col == 2) EXPECT_NEAR(at[a].hi.x, content.Right(), 2.0f);
+        EXPECT_NEAR(at[a].hi.x - at[a].lo.x, width, 0.01f);
+        // Vertical: the line box moves from the top by 0, half the free height or all of it.
+        const float shift = row == 0 ? 0 : row == 1 ? (content.height - lineH) * 0.5f : content.height - lineH;
+        EXPECT_NEAR(at[a].lo.y - at[0].lo.y, shift, 1.0f);
+        EXPECT_GE(at[a].lo.y, content.y);
+        EXPECT_LE(at[a].hi.y, content.Bottom());
+    }
+}
+
+TEST_F(GuiDraw, WrappedLabelHeightMatchesCalcHeight) {
+    GuiStyle style;
+    style.wordWrap = true;
+    const std::string text = "Уничтожьте все вражеские танки до конца времени боя";
+    float calc = 0;
+    AddScript(sim, [&](Gui& gui) {
+        calc = gui.CalcHeight(style, text, 150);
+        gui.Label(Rect(0, 0, 150, 400), text, style);
+    });
+    sim.Step();
+    const Box2 b = TextBounds(List());
+    const float lineH = TheGui().Fonts()->Metrics(14).lineHeight;
+    EXPECT_GE(calc, lineH * 3);
+    EXPECT_LE(b.hi.x, 150.0f);
+    EXPECT_LE(b.hi.y, calc);
+    EXPECT_GT(b.hi.y, calc - lineH);
+    EXPECT_FLOAT_EQ(TheGui().CalcSize(style, text).y, lineH) << "CalcSize does not wrap";
+}
+
+TEST_F(GuiDraw, ClippedStyleKeepsLongTextInsideTheButton) {
+    const Rect r(100, 100, 60, 30);
+    AddScript(sim, [&](Gui& gui) { gui.Button(r, "Очень длинная надпись на кнопке"); });
+    sim.Step();
+    const Rect content = TheGui().skin.button.padding.Shrink(r);
+    const Box2 b = TextBounds(List());
+    EXPECT_GE(b.lo.x, content.x);
+    EXPECT_LE(b.hi.x, content.Right());
+}
+
+TEST_F(GuiDraw, TintsMultiplyIntoTheirParts) {
+    GuiStyle plain;
+    plain.normal = {Color(1, 1, 1, 1), Color(0, 0, 0, 0), Color(1, 1, 1, 1)};
+    plain.hover = plain.active = plain.normal;
+    AddScript(sim, [&](Gui& gui) {
+        gui.color = Color(1, 0.5f, 1, 1);
+        gui.backgroundColor = Color(0, 1, 1, 1);
+        gui.contentColor = Color(1, 1, 0, 1);
+        gui.Button(Rect(10, 10, 200, 40), "Ок", plain);
+    });
+    sim.Step();
+    const auto& v = List().Vertices();
+    ASSERT_GT(v.size(), 4u);
+    EXPECT_EQ(v[0].color, PackRgba8(Color(0, 0.5f, 1, 1))) << "background: color x backgroundColor";
+    for (size_t i = 4; i < v.size(); ++i) EXPECT_EQ(v[i].color, PackRgba8(Color(1, 0.5f, 0, 1))) << "text: color x contentColor";
+
+    // Tints and the matrix start every frame afresh.
+    sim.GetScene().FindAll<test::GuiScript>()[0]->draw = [](Gui& gui) { gui.Fill(Rect(0, 0, 5, 5), Color(1, 1, 1, 1)); };
+    sim.Step();
+    EXPECT_EQ(List().Vertices()[0].color, PackRgba8(Color(1, 1, 1, 1)));
+}
+
+TEST_F(GuiDraw, RotationAboutAPivotTurnsQuadsClockwise) {
+    AddScript(sim, [&](Gui& gui) {
+        const Mat3 saved = gui.Matrix();
+        gui.RotateAroundPivot(90, Vec2(100, 100));
+        gui.Fill(Rect(100, 98, 50, 4), Color(1, 1, 1, 1));  // a line to the right of the pivot
+        gui.SetMatrix(saved);
+        gui.Fill(Rect(300, 300, 10, 10), Color(1, 1, 1, 1));
+    });
+    sim.Step();
+    const auto& v = List().Vertices();
+    ASSERT_EQ(v.size(), 8u);
+    Box2 line, after;
+    for (int i = 0; i < 4; ++i) line.Add({v[i].x, v[i].y}), after.Add({v[i + 4].x, v[i + 4].y});
+    // Pointing down the screen from the pivot now.
+    EXPECT_NEAR(line.lo.x, 98, 1e-3f);
+    EXPECT_NEAR(line.hi.x, 102, 1e-3f);
+    EXPECT_NEAR(line.lo.y, 100, 1e-3f);
+    EXPECT_NEAR(line.hi.y, 150, 1e-3f);
+    EXPECT_EQ(after.lo, Vec2(300, 300));
+    EXPECT_EQ(after.hi, Vec2(310, 310));
+}
+
+TEST_F(GuiDraw, RotatedButtonIsHitWhereItIsDrawn) {
+    int clicks = 0;
+    AddScript(sim, [&](Gui& gui) {
+        gui.RotateAroundPivot(90, Vec2(100, 100));
+        clicks += gui.Button(Rect(100, 90, 100, 20), "rotated");  // drawn over x 90..110, y 100..200
+    });
+    sim.Step();
+    sim.Click(test::ToScreen(sim, {150, 95}));  // where it would be unrotated
+    EXPECT_EQ(clicks, 0);
+    sim.Click(test::ToScreen(sim, {100, 180}));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(GuiDraw, TextAndFillsOfManyWidgetsShareOneBatch) {
+    GuiTexture picture(4, 4, Color(1, 0, 0, 1));
+    AddScript(sim, [&](Gui& gui) {
+        for (int i = 0; i < 20; ++i) {
+            gui.Box(Rect(10, 10 + i * 30.0f, 200, 28), "Броня");
+            gui.Label(Rect(220, 10 + i * 30.0f, 200, 28), "<b>Очки</b>: <color=#ffcc00>12 500</color>");
+            gui.Fill(Rect(430, 10 + i * 30.0f, 50, 8), Color(0, 1, 0, 0.5f));
+        }
+        gui.DrawTexture(Rect(500, 10, 64, 64), picture);
+    });
+    sim.Step();
+    const auto& commands = List().Commands();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].texture, nullptr);
+    EXPECT_EQ(commands[1].texture, &picture);
+    EXPECT_EQ(commands[1].indexCount, 6u);
+}
+
+}  // namespace
+}  // namespace eng
