@@ -22,8 +22,14 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// The replaced operator new above is malloc, so free is its match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -32,7 +38,8 @@ namespace {
 class HudLike : public eng::Component {
 public:
     HudLike() {
-        for (int i = 0; i < 100; ++i) labels.push_back("Очки: " + std::to_string(12500 + i) + " Враги " + std::to_string(i));
+        for (int i = 0; i < 100; ++i)
+            labels.push_back("Очки: " + std::to_string(12500 + i) + " Враги " + std::to_string(i));
         big = mid = small = eng::GuiStyle{};
         big.fontSize = 26;
         big.bold = true;
@@ -94,7 +101,8 @@ void BM_TextLayoutCached(benchmark::State& state) {
         layout.Build(fonts, text, settings, 200);
         benchmark::DoNotOptimize(layout.Size());
     }
-    state.counters["allocs_per_layout"] = static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_layout"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TextLayoutCached);
 

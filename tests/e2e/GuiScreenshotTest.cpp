@@ -9,7 +9,6 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -72,7 +71,9 @@ public:
     }
 
     // GUI coordinates: origin at the top left.
-    const uint8_t* Pixel(int x, int y) const { return &pixels[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4]; }
+    const uint8_t* Pixel(int x, int y) const {
+        return &pixels[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
+    }
     bool WritePng(const std::string& path) const {
         std::vector<uint8_t> flipped(pixels.size());
         for (int y = 0; y < kHeight; ++y)
@@ -133,7 +134,9 @@ TEST(GuiScreenshot, TestScreenDrawsEveryWidget) {
     EXPECT_TRUE(window.stateKept) << "the overlay changed GL state it should have restored";
     EXPECT_EQ(window.glError, static_cast<GLenum>(GL_NO_ERROR));
 
-    const std::string png = (std::filesystem::temp_directory_path() / ("bronya-gui-screen-" + std::to_string(::getpid()) + ".png")).string();
+    const std::string png = (std::filesystem::temp_directory_path() /
+                             ("bronya-gui-screen-" + std::to_string(::getpid()) + ".png"))
+                                .string();
     ASSERT_TRUE(window.WritePng(png));
     RecordProperty("screenshot", png);
 

@@ -48,7 +48,8 @@ FcPattern* FamilyPattern(const char* family, int weight) {
 }
 
 uint32_t GlyphKey(char32_t cp, int size, bool bold) {
-    return static_cast<uint32_t>(cp & 0x1FFFFF) | (static_cast<uint32_t>(size) << 21) | (bold ? 1u << 31 : 0u);
+    return static_cast<uint32_t>(cp & 0x1FFFFF) | (static_cast<uint32_t>(size) << 21) |
+           (bold ? 1u << 31 : 0u);
 }
 
 }  // namespace
@@ -73,7 +74,8 @@ FontPaths FontPaths::FindSystemFonts(std::string& error) {
         paths.regular = MatchFile(FamilyPattern("sans-serif", FC_WEIGHT_REGULAR), U'Ж');
         if (paths.regular.empty() && !paths.cjk.empty()) paths.regular = paths.cjk;
     }
-    if (paths.regular.empty()) error = "fontconfig found no font with Latin and Cyrillic letters (install fonts-dejavu-core)";
+    if (paths.regular.empty())
+        error = "fontconfig found no font with Latin and Cyrillic letters (install fonts-dejavu-core)";
     return paths;
 }
 
@@ -88,7 +90,9 @@ FontLibrary::FontLibrary() {
     Open(paths);
 }
 
-FontLibrary::FontLibrary(const FontPaths& paths) { Open(paths); }
+FontLibrary::FontLibrary(const FontPaths& paths) {
+    Open(paths);
+}
 
 void FontLibrary::Open(const FontPaths& paths) {
     FT_Library ft = nullptr;

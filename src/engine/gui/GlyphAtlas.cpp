@@ -10,7 +10,9 @@ namespace {
 constexpr int kWhiteBlock = 4;  // pixels; sampled in its middle so filtering stays white
 }
 
-GlyphAtlas::GlyphAtlas() { Reset(); }
+GlyphAtlas::GlyphAtlas() {
+    Reset();
+}
 
 void GlyphAtlas::AddPage() {
     Page p;
@@ -23,7 +25,8 @@ void GlyphAtlas::Reset() {
     full = false;
     AddPage();
     Page& first = pages.front();
-    for (int y = 0; y < kWhiteBlock; ++y) std::memset(&first.pixels[static_cast<size_t>(y) * kPageSize], 255, kWhiteBlock);
+    for (int y = 0; y < kWhiteBlock; ++y)
+        std::memset(&first.pixels[static_cast<size_t>(y) * kPageSize], 255, kWhiteBlock);
     first.cursorX = kWhiteBlock + 1;
     first.shelfHeight = kWhiteBlock + 1;
 }
@@ -55,7 +58,8 @@ void GlyphAtlas::Write(const Slot& slot, const uint8_t* bitmap, int w, int h, in
     if (slot.page < 0) return;
     Page& page = pages[slot.page];
     for (int row = 0; row < h; ++row)
-        std::memcpy(&page.pixels[static_cast<size_t>(slot.y + row) * kPageSize + slot.x], bitmap + static_cast<std::ptrdiff_t>(row) * pitch, w);
+        std::memcpy(&page.pixels[static_cast<size_t>(slot.y + row) * kPageSize + slot.x],
+                    bitmap + static_cast<std::ptrdiff_t>(row) * pitch, w);
     ++page.version;
 }
 

@@ -31,7 +31,9 @@ uint64_t Bits(float f) {
     return u;
 }
 
-Color Mul(Color a, Color b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+Color Mul(Color a, Color b) {
+    return Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a);
+}
 
 }  // namespace
 
@@ -95,7 +97,8 @@ void Gui::BeforeGui() {
 }
 
 void Gui::AfterGui() {
-    if (scopes.size() != 1) Log::WarnOnce("gui-scopes", "GUI: a group or scroll view was not ended in the GUI pass");
+    if (scopes.size() != 1)
+        Log::WarnOnce("gui-scopes", "GUI: a group or scroll view was not ended in the GUI pass");
     hotId = candidateId;
     wheelTargetId = wheelCandidateId;
     if (!focusSeen) focusId = 0;
@@ -137,7 +140,8 @@ uint64_t Gui::MakeId(Kind kind, const Rect& r) {
     h = Mix(h, Bits(r.x) | Bits(r.y) << 32);
     h = Mix(h, Bits(r.width) | Bits(r.height) << 32);
     if (h == 0) h = 1;
-    for (size_t probe = 0, i = h & (kIdTableSize - 1); probe < 32; ++probe, i = (i + 1) & (kIdTableSize - 1)) {
+    for (size_t probe = 0, i = h & (kIdTableSize - 1); probe < 32;
+         ++probe, i = (i + 1) & (kIdTableSize - 1)) {
         IdSlot& slot = idTable[i];
         if (slot.stamp != frameStamp) {
             slot = {h, frameStamp, 0};
@@ -153,11 +157,17 @@ Rect Gui::Absolute(const Rect& r) const {
     return Rect(r.x + o.x, r.y + o.y, r.width, r.height);
 }
 
-Vec2 Gui::LocalMouse() const { return Vec2(inverse * Vec3(mouse, 1)); }
+Vec2 Gui::LocalMouse() const {
+    return Vec2(inverse * Vec3(mouse, 1));
+}
 
-Vec2 Gui::MousePosition() const { return LocalMouse() - Top().offset; }
+Vec2 Gui::MousePosition() const {
+    return LocalMouse() - Top().offset;
+}
 
-const std::vector<int>& Gui::KeysDown() const { return scene.GetInput().KeysDown(); }
+const std::vector<int>& Gui::KeysDown() const {
+    return scene.GetInput().KeysDown();
+}
 
 bool Gui::KeyDown(int key) const {
     const auto& keys = KeysDown();
@@ -184,15 +194,17 @@ const GuiStyleState& Gui::StateFor(const GuiStyle& style, uint64_t id, bool) con
     return style.normal;
 }
 
-uint32_t Gui::Tinted(Color c, const Color& tint) const { return PackRgba8(Mul(Mul(c, color), tint)); }
+uint32_t Gui::Tinted(Color c, const Color& tint) const {
+    return PackRgba8(Mul(Mul(c, color), tint));
+}
 
 TextSettings Gui::Settings(const GuiStyle& style) const {
     return TextSettings{style.fontSize, style.bold, style.richText, style.wordWrap};
 }
 
 void Gui::FillAbs(const Rect& abs, uint32_t packed) {
-    drawList.AddQuad(abs, GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV, GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV, packed, nullptr,
-                     0, Top().clip);
+    drawList.AddQuad(abs, GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV, GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV,
+                     packed, nullptr, 0, Top().clip);
 }
 
 void Gui::DrawBackground(const Rect& abs, const GuiStyle& style, const GuiStyleState& state) {
@@ -209,25 +221,32 @@ void Gui::DrawBackground(const Rect& abs, const GuiStyle& style, const GuiStyleS
 float Gui::TextTop(const Rect& content, const GuiStyle& style) const {
     const int row = static_cast<int>(style.alignment) / 3;
     const float h = layout.Size().y;
-    const float top = row == 0 ? content.y : row == 1 ? content.y + (content.height - h) * 0.5f : content.Bottom() - h;
+    const float top = row == 0   ? content.y
+                      : row == 1 ? content.y + (content.height - h) * 0.5f
+                                 : content.Bottom() - h;
     return std::round(top);
 }
 
 float Gui::LineLeft(const Rect& content, const GuiStyle& style, float lineWidth, float xShift) const {
     const int col = static_cast<int>(style.alignment) % 3;
-    const float x = col == 0 ? content.x : col == 1 ? content.x + (content.width - lineWidth) * 0.5f : content.Right() - lineWidth;
+    const float x = col == 0   ? content.x
+                    : col == 1 ? content.x + (content.width - lineWidth) * 0.5f
+                               : content.Right() - lineWidth;
     return std::round(x + xShift);
 }
 
-void Gui::DrawText(const Rect& abs, std::string_view text, const GuiStyle& style, const GuiStyleState& state) {
+void Gui::DrawText(const Rect& abs, std::string_view text, const GuiStyle& style,
+                   const GuiStyleState& state) {
     if (text.empty() || !Fonts()) return;
     const Rect content = style.padding.Shrink(abs);
     layout.Build(*fonts, text, Settings(style), content.width);
-    const Rect clip = style.clipping == TextClipping::Clip ? Rect::Intersect(Top().clip, content) : Top().clip;
+    const Rect clip =
+        style.clipping == TextClipping::Clip ? Rect::Intersect(Top().clip, content) : Top().clip;
     DrawLayout(content, style, Tinted(state.textColor, contentColor), 0, clip);
 }
 
-void Gui::DrawLayout(const Rect& content, const GuiStyle& style, uint32_t textColor, float xShift, const Rect& clip) {
+void Gui::DrawLayout(const Rect& content, const GuiStyle& style, uint32_t textColor, float xShift,
+                     const Rect& clip) {
     const float top = TextTop(content, style);
     const uint32_t tagTint = PackRgba8(Mul(color, contentColor));
     const auto& glyphs = layout.Glyphs();
@@ -257,7 +276,9 @@ void Gui::Label(const Rect& r, std::string_view text, const GuiStyle& style) {
     DrawText(abs, text, style, state);
 }
 
-void Gui::Box(const Rect& r, std::string_view text, const GuiStyle& style) { Label(r, text, style); }
+void Gui::Box(const Rect& r, std::string_view text, const GuiStyle& style) {
+    Label(r, text, style);
+}
 
 bool Gui::Button(const Rect& r, std::string_view text, const GuiStyle& style) {
     const Rect abs = Absolute(r);
@@ -280,7 +301,8 @@ bool Gui::Toggle(const Rect& r, bool value, std::string_view text, const GuiStyl
     const Rect check(abs.x + 2, std::round(abs.y + (abs.height - side) * 0.5f), side, side);
     GuiStyle box = style;
     DrawBackground(check, box, state);
-    if (value) FillAbs(Rect(check.x + 4, check.y + 4, side - 8, side - 8), Tinted(state.textColor, contentColor));
+    if (value)
+        FillAbs(Rect(check.x + 4, check.y + 4, side - 8, side - 8), Tinted(state.textColor, contentColor));
     GuiStyleState textOnly = state;
     textOnly.background = textOnly.border = Color(0, 0, 0, 0);
     DrawText(abs, text, style, textOnly);
@@ -352,9 +374,12 @@ std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, 
         const bool blinkOn = std::fmod(scene.GetTime().UnscaledNow(), 1.0) < 0.6;
         if (blinkOn) {
             const float lineH = layout.Size().y;
-            const float x = LineLeft(content, single, layout.Lines().empty() ? 0 : layout.Lines().front().width, shift) + caretX;
-            drawList.AddQuad(Rect(std::round(x), TextTop(content, single), 1, lineH), GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV,
-                             GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV, Tinted(state.textColor, contentColor), nullptr, 0,
+            const float x =
+                LineLeft(content, single, layout.Lines().empty() ? 0 : layout.Lines().front().width, shift) +
+                caretX;
+            drawList.AddQuad(Rect(std::round(x), TextTop(content, single), 1, lineH), GlyphAtlas::kWhiteU,
+                             GlyphAtlas::kWhiteV, GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV,
+                             Tinted(state.textColor, contentColor), nullptr, 0,
                              Rect::Intersect(Top().clip, abs));
         }
     } else {
@@ -453,19 +478,25 @@ Vec2 Gui::BeginScrollView(const Rect& position, Vec2 scroll, const Rect& content
             thumbY = track.y + scroll.y / maxY * room;
         }
         DrawBackground(track, skin.scrollbar, StateFor(skin.scrollbar, thumbId));
-        DrawBackground(Rect(track.x, std::round(thumbY), barW, thumbH), skin.scrollbarThumb, StateFor(skin.scrollbarThumb, thumbId));
+        DrawBackground(Rect(track.x, std::round(thumbY), barW, thumbH), skin.scrollbarThumb,
+                       StateFor(skin.scrollbarThumb, thumbId));
     }
     PushScope(Rect(abs.x, abs.y, viewW, viewH), abs.Position() - scroll - content.Position(), id);
     return scroll;
 }
 
-void Gui::EndScrollView() { EndGroup(); }
-
-void Gui::DrawTexture(const Rect& r, const GuiTexture& texture, const Rect& uv) {
-    drawList.AddQuad(Absolute(r), uv.x, uv.y, uv.Right(), uv.Bottom(), PackRgba8(color), &texture, 0, Top().clip);
+void Gui::EndScrollView() {
+    EndGroup();
 }
 
-void Gui::Fill(const Rect& r, Color c) { FillAbs(Absolute(r), PackRgba8(Mul(c, color))); }
+void Gui::DrawTexture(const Rect& r, const GuiTexture& texture, const Rect& uv) {
+    drawList.AddQuad(Absolute(r), uv.x, uv.y, uv.Right(), uv.Bottom(), PackRgba8(color), &texture, 0,
+                     Top().clip);
+}
+
+void Gui::Fill(const Rect& r, Color c) {
+    FillAbs(Absolute(r), PackRgba8(Mul(c, color)));
+}
 
 Vec2 Gui::CalcSize(const GuiStyle& style, std::string_view text) {
     const Vec2 pad(style.padding.Horizontal(), style.padding.Vertical());

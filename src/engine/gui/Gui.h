@@ -59,7 +59,9 @@ public:
     bool Button(const Rect& r, std::string_view text) { return Button(r, text, skin.button); }
     bool Button(const Rect& r, std::string_view text, const GuiStyle& style);
     // The value, flipped in the frame it is clicked.
-    bool Toggle(const Rect& r, bool value, std::string_view text) { return Toggle(r, value, text, skin.toggle); }
+    bool Toggle(const Rect& r, bool value, std::string_view text) {
+        return Toggle(r, value, text, skin.toggle);
+    }
     bool Toggle(const Rect& r, bool value, std::string_view text, const GuiStyle& style);
     // The value between `left` and `right` (either may be the larger), following the mouse while
     // the slider is held; a press on the track jumps there.
@@ -139,7 +141,8 @@ private:
     const GuiStyleState& StateFor(const GuiStyle& style, uint64_t id, bool on = false) const;
     void DrawBackground(const Rect& abs, const GuiStyle& style, const GuiStyleState& state);
     void DrawText(const Rect& abs, std::string_view text, const GuiStyle& style, const GuiStyleState& state);
-    void DrawLayout(const Rect& content, const GuiStyle& style, uint32_t textColor, float xShift, const Rect& clip);
+    void DrawLayout(const Rect& content, const GuiStyle& style, uint32_t textColor, float xShift,
+                    const Rect& clip);
     void FillAbs(const Rect& abs, uint32_t packed);
     TextSettings Settings(const GuiStyle& style) const;
     uint32_t Tinted(Color c, const Color& tint) const;

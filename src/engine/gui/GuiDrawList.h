@@ -45,8 +45,8 @@ public:
 
     // An axis-aligned quad clipped to `clip`, both in GUI space before the transform. `shear`
     // moves the top edge right by that many pixels (italic text).
-    void AddQuad(Rect r, float u0, float v0, float u1, float v1, uint32_t color, const GuiTexture* texture, int atlasPage,
-                 const Rect& clip, float shear = 0);
+    void AddQuad(Rect r, float u0, float v0, float u1, float v1, uint32_t color, const GuiTexture* texture,
+                 int atlasPage, const Rect& clip, float shear = 0);
 
     const std::vector<GuiVertex>& Vertices() const { return vertices; }
     const std::vector<uint32_t>& Indices() const { return indices; }

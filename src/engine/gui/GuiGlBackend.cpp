@@ -153,9 +153,12 @@ GuiGlBackend::GuiGlBackend() {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GuiVertex), reinterpret_cast<void*>(offsetof(GuiVertex, x)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GuiVertex), reinterpret_cast<void*>(offsetof(GuiVertex, u)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GuiVertex), reinterpret_cast<void*>(offsetof(GuiVertex, color)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GuiVertex),
+                          reinterpret_cast<void*>(offsetof(GuiVertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GuiVertex),
+                          reinterpret_cast<void*>(offsetof(GuiVertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GuiVertex),
+                          reinterpret_cast<void*>(offsetof(GuiVertex, color)));
 
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
     glGenTextures(1, &white);
@@ -187,12 +190,13 @@ uint32_t GuiGlBackend::AtlasTexture(const GlyphAtlas* atlas, int page) {
         glGenTextures(1, &t.name);
         glBindTexture(GL_TEXTURE_2D, t.name);
         SetSampling(GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kPageSize, GlyphAtlas::kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kPageSize, GlyphAtlas::kPageSize, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, nullptr);
     }
     if (t.version != atlas->PageVersion(page)) {
         glBindTexture(GL_TEXTURE_2D, t.name);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kPageSize, GlyphAtlas::kPageSize, GL_RED, GL_UNSIGNED_BYTE,
-                        atlas->PagePixels(page));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GlyphAtlas::kPageSize, GlyphAtlas::kPageSize, GL_RED,
+                        GL_UNSIGNED_BYTE, atlas->PagePixels(page));
         t.version = atlas->PageVersion(page);
     }
     return t.name;
@@ -209,7 +213,8 @@ uint32_t GuiGlBackend::UserTexture(const GuiTexture& tex) {
     }
     if (t.version != tex.Version()) {
         glBindTexture(GL_TEXTURE_2D, t.name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.Width(), tex.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex.Pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.Width(), tex.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     tex.Pixels().data());
         t.version = tex.Version();
     }
     return t.name;
@@ -251,7 +256,8 @@ void GuiGlBackend::Draw(const GuiDrawList& list, const GlyphAtlas* atlas, Vec2 g
     glUniform2f(uScreen, guiSize.x, guiSize.y);
     glUniform1i(uTexture, 0);
 
-    const size_t vBytes = list.Vertices().size() * sizeof(GuiVertex), iBytes = list.Indices().size() * sizeof(uint32_t);
+    const size_t vBytes = list.Vertices().size() * sizeof(GuiVertex),
+                 iBytes = list.Indices().size() * sizeof(uint32_t);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     if (vBytes > vboBytes) {
         vboBytes = vBytes * 2;
@@ -272,8 +278,10 @@ void GuiGlBackend::Draw(const GuiDrawList& list, const GlyphAtlas* atlas, Vec2 g
         if (c.scissored) {
             glEnable(GL_SCISSOR_TEST);
             const float bottom = guiSize.y - c.scissor.Bottom();
-            glScissor(saved.viewport[0] + static_cast<GLint>(c.scissor.x * sx), saved.viewport[1] + static_cast<GLint>(bottom * sy),
-                      static_cast<GLsizei>(c.scissor.width * sx + 0.5f), static_cast<GLsizei>(c.scissor.height * sy + 0.5f));
+            glScissor(saved.viewport[0] + static_cast<GLint>(c.scissor.x * sx),
+                      saved.viewport[1] + static_cast<GLint>(bottom * sy),
+                      static_cast<GLsizei>(c.scissor.width * sx + 0.5f),
+                      static_cast<GLsizei>(c.scissor.height * sy + 0.5f));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }

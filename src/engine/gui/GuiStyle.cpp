@@ -4,7 +4,9 @@ namespace eng {
 
 namespace {
 
-GuiStyleState State(Color background, Color border, Color text) { return {background, border, text}; }
+GuiStyleState State(Color background, Color border, Color text) {
+    return {background, border, text};
+}
 
 }  // namespace
 
@@ -27,7 +29,8 @@ GuiSkin GuiSkin::Default() {
     s.box = s.button;
     s.box.alignment = TextAnchor::UpperCenter;
     s.box.padding = {4, 4, 4, 4};
-    s.box.normal = s.box.hover = s.box.active = State({0.06f, 0.07f, 0.08f, 0.72f}, {0.30f, 0.32f, 0.34f, 0.9f}, text);
+    s.box.normal = s.box.hover = s.box.active =
+        State({0.06f, 0.07f, 0.08f, 0.72f}, {0.30f, 0.32f, 0.34f, 0.9f}, text);
     s.box.disabled = State({0.06f, 0.07f, 0.08f, 0.45f}, {0.2f, 0.2f, 0.2f, 0.6f}, dimText);
 
     s.textField.alignment = TextAnchor::MiddleLeft;
@@ -52,7 +55,8 @@ GuiSkin GuiSkin::Default() {
     s.toggle.disabled.background = s.textField.disabled.background;
     s.toggle.disabled.border = s.textField.disabled.border;
 
-    s.slider.normal = s.slider.hover = s.slider.active = State({0.10f, 0.11f, 0.12f, 0.9f}, {0.35f, 0.37f, 0.40f, 1}, text);
+    s.slider.normal = s.slider.hover = s.slider.active =
+        State({0.10f, 0.11f, 0.12f, 0.9f}, {0.35f, 0.37f, 0.40f, 1}, text);
     s.slider.disabled = State({0.10f, 0.10f, 0.10f, 0.5f}, {0.25f, 0.25f, 0.25f, 0.7f}, dimText);
     s.sliderThumb = s.button;
     s.sliderThumb.fixedWidth = 12;

@@ -48,7 +48,9 @@ struct GuiStyle {
     GuiStyleState normal, hover, active, disabled;
 
     // Sets the text colour of every state.
-    void SetTextColor(Color c) { normal.textColor = hover.textColor = active.textColor = disabled.textColor = c; }
+    void SetTextColor(Color c) {
+        normal.textColor = hover.textColor = active.textColor = disabled.textColor = c;
+    }
 };
 
 // The default looks: flat dark panels with light text.

@@ -8,7 +8,9 @@ namespace eng {
 namespace {
 uint64_t nextTextureId = 1;
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 }  // namespace
 
 GuiTexture::GuiTexture(int width, int height, Color fill)

@@ -34,7 +34,8 @@ struct RectOffset {
     float left = 0, right = 0, top = 0, bottom = 0;
 
     Rect Shrink(const Rect& r) const {
-        return {r.x + left, r.y + top, std::max(0.0f, r.width - left - right), std::max(0.0f, r.height - top - bottom)};
+        return {r.x + left, r.y + top, std::max(0.0f, r.width - left - right),
+                std::max(0.0f, r.height - top - bottom)};
     }
     float Horizontal() const { return left + right; }
     float Vertical() const { return top + bottom; }

@@ -25,7 +25,8 @@ struct Tag {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -37,7 +38,8 @@ int HexDigit(char c) {
 }
 
 bool ParseColor(std::string_view v, uint32_t& out) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
     if (!v.empty() && v[0] == '#' && (v.size() == 7 || v.size() == 9)) {
         uint32_t bytes[4] = {0, 0, 0, 255};
         for (size_t i = 0; i + 1 < v.size(); i += 2) {
@@ -54,9 +56,10 @@ bool ParseColor(std::string_view v, uint32_t& out) {
         Color color;
     };
     static constexpr Named kNames[] = {
-        {"white", {1, 1, 1}},     {"black", {0, 0, 0}},      {"red", {1, 0, 0}},     {"green", {0, 0.5f, 0}},
-        {"lime", {0, 1, 0}},      {"blue", {0, 0, 1}},       {"yellow", {1, 0.92f, 0.016f}}, {"orange", {1, 0.65f, 0}},
-        {"cyan", {0, 1, 1}},      {"magenta", {1, 0, 1}},    {"grey", {0.5f, 0.5f, 0.5f}}, {"gray", {0.5f, 0.5f, 0.5f}},
+        {"white", {1, 1, 1}},           {"black", {0, 0, 0}},         {"red", {1, 0, 0}},
+        {"green", {0, 0.5f, 0}},        {"lime", {0, 1, 0}},          {"blue", {0, 0, 1}},
+        {"yellow", {1, 0.92f, 0.016f}}, {"orange", {1, 0.65f, 0}},    {"cyan", {0, 1, 1}},
+        {"magenta", {1, 0, 1}},         {"grey", {0.5f, 0.5f, 0.5f}}, {"gray", {0.5f, 0.5f, 0.5f}},
     };
     for (const Named& n : kNames)
         if (EqualsNoCase(v, n.name)) {
@@ -76,21 +79,29 @@ Tag ParseTag(std::string_view s) {
         if (static_cast<unsigned char>(c) >= 0x80) return t;
     t.length = close + 1;
     const size_t eq = body.find('=');
-    const std::string_view name = body.substr(0, eq), value = eq == std::string_view::npos ? "" : body.substr(eq + 1);
+    const std::string_view name = body.substr(0, eq),
+                           value = eq == std::string_view::npos ? "" : body.substr(eq + 1);
     if (eq == std::string_view::npos) {
-        if (EqualsNoCase(name, "b")) t.kind = TagKind::Bold;
-        else if (EqualsNoCase(name, "/b")) t.kind = TagKind::EndBold;
-        else if (EqualsNoCase(name, "i")) t.kind = TagKind::Italic;
-        else if (EqualsNoCase(name, "/i")) t.kind = TagKind::EndItalic;
-        else if (EqualsNoCase(name, "/color")) t.kind = TagKind::EndColor;
-        else if (EqualsNoCase(name, "/size")) t.kind = TagKind::EndSize;
+        if (EqualsNoCase(name, "b"))
+            t.kind = TagKind::Bold;
+        else if (EqualsNoCase(name, "/b"))
+            t.kind = TagKind::EndBold;
+        else if (EqualsNoCase(name, "i"))
+            t.kind = TagKind::Italic;
+        else if (EqualsNoCase(name, "/i"))
+            t.kind = TagKind::EndItalic;
+        else if (EqualsNoCase(name, "/color"))
+            t.kind = TagKind::EndColor;
+        else if (EqualsNoCase(name, "/size"))
+            t.kind = TagKind::EndSize;
     } else if (EqualsNoCase(name, "color")) {
         if (ParseColor(value, t.color)) t.kind = TagKind::Color;
     } else if (EqualsNoCase(name, "size")) {
         int n = 0;
         bool ok = !value.empty() && value.size() <= 3;
         for (char c : value) ok = ok && c >= '0' && c <= '9', n = n * 10 + (c - '0');
-        if (ok && n >= FontLibrary::kMinSize && n <= FontLibrary::kMaxSize) t.kind = TagKind::Size, t.size = n;
+        if (ok && n >= FontLibrary::kMinSize && n <= FontLibrary::kMaxSize)
+            t.kind = TagKind::Size, t.size = n;
     }
     return t;
 }
@@ -100,7 +111,9 @@ bool IsCjk(char32_t c) {
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0; }
+bool IsSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0;
+}
 
 // A line may end after glyph i.
 bool BreakAfter(const std::vector<TextLayout::Glyph>& g, size_t i, size_t end) {
@@ -110,7 +123,8 @@ bool BreakAfter(const std::vector<TextLayout::Glyph>& g, size_t i, size_t end) {
 
 }  // namespace
 
-void TextLayout::Build(FontLibrary& fonts, std::string_view text, const TextSettings& settings, float wrapWidth) {
+void TextLayout::Build(FontLibrary& fonts, std::string_view text, const TextSettings& settings,
+                       float wrapWidth) {
     glyphs.clear();
     lines.clear();
     lineStarts.clear();
@@ -130,19 +144,33 @@ void TextLayout::Build(FontLibrary& fonts, std::string_view text, const TextSett
             const Tag t = ParseTag(text.substr(pos));
             bool taken = true;
             switch (t.kind) {
-                case TagKind::Bold: boldDepth++; break;
-                case TagKind::EndBold: taken = boldDepth > 0, boldDepth -= taken; break;
-                case TagKind::Italic: italicDepth++; break;
-                case TagKind::EndItalic: taken = italicDepth > 0, italicDepth -= taken; break;
+                case TagKind::Bold:
+                    boldDepth++;
+                    break;
+                case TagKind::EndBold:
+                    taken = boldDepth > 0, boldDepth -= taken;
+                    break;
+                case TagKind::Italic:
+                    italicDepth++;
+                    break;
+                case TagKind::EndItalic:
+                    taken = italicDepth > 0, italicDepth -= taken;
+                    break;
                 case TagKind::Color:
                     if ((taken = colorDepth < kMaxTagDepth)) colors[colorDepth++] = t.color;
                     break;
-                case TagKind::EndColor: taken = colorDepth > 0, colorDepth -= taken; break;
+                case TagKind::EndColor:
+                    taken = colorDepth > 0, colorDepth -= taken;
+                    break;
                 case TagKind::Size:
                     if ((taken = sizeDepth < kMaxTagDepth)) sizes[sizeDepth++] = t.size;
                     break;
-                case TagKind::EndSize: taken = sizeDepth > 0, sizeDepth -= taken; break;
-                case TagKind::None: taken = false; break;
+                case TagKind::EndSize:
+                    taken = sizeDepth > 0, sizeDepth -= taken;
+                    break;
+                case TagKind::None:
+                    taken = false;
+                    break;
             }
             if (taken) {
                 pos += t.length;

@@ -27,7 +27,7 @@ public:
         float x = 0;          // pen position from the line's left edge, pixels
         uint32_t source = 0;  // index of the code point in the string
         char32_t cp = 0;
-        uint32_t color = 0;   // RGBA8 from a <color> tag; 0 when the text colour applies
+        uint32_t color = 0;  // RGBA8 from a <color> tag; 0 when the text colour applies
         int16_t size = 0;
         bool italic = false;
         bool space = false;  // white space: may hang past the wrap width

@@ -16,7 +16,9 @@ struct Box2 {
     void Add(Vec2 p) { lo = glm::min(lo, p), hi = glm::max(hi, p); }
 };
 
-bool IsWhiteTexel(const GuiVertex& v) { return v.u == GlyphAtlas::kWhiteU && v.v == GlyphAtlas::kWhiteV; }
+bool IsWhiteTexel(const GuiVertex& v) {
+    return v.u == GlyphAtlas::kWhiteU && v.v == GlyphAtlas::kWhiteV;
+}
 
 // Bounds of the glyph quads (vertices not sampling the white block).
 Box2 TextBounds(const GuiDrawList& list) {
@@ -56,12 +58,20 @@ TEST_F(GuiDraw, NineAlignmentsPlaceTheTextInsideThePaddedRect) {
         const int row = a / 3, col = a % 3;
         SCOPED_TRACE(a);
         // Horizontal: the glyph box starts at the content's left, sits centred, or ends at its right.
-        if (col == 0) EXPECT_NEAR(at[a].lo.x, content.x, 2.0f);
-        if (col == 1) EXPECT_NEAR((at[a].lo.x + at[a].hi.x) * 0.5f, content.Center().x, 2.0f);
-        if (col == 2) EXPECT_NEAR(at[a].hi.x, content.Right(), 2.0f);
+        if (col == 0) {
+            EXPECT_NEAR(at[a].lo.x, content.x, 2.0f);
+        }
+        if (col == 1) {
+            EXPECT_NEAR((at[a].lo.x + at[a].hi.x) * 0.5f, content.Center().x, 2.0f);
+        }
+        if (col == 2) {
+            EXPECT_NEAR(at[a].hi.x, content.Right(), 2.0f);
+        }
         EXPECT_NEAR(at[a].hi.x - at[a].lo.x, width, 0.01f);
         // Vertical: the line box moves from the top by 0, half the free height or all of it.
-        const float shift = row == 0 ? 0 : row == 1 ? (content.height - lineH) * 0.5f : content.height - lineH;
+        const float shift = row == 0   ? 0
+                            : row == 1 ? (content.height - lineH) * 0.5f
+                                       : content.height - lineH;
         EXPECT_NEAR(at[a].lo.y - at[0].lo.y, shift, 1.0f);
         EXPECT_GE(at[a].lo.y, content.y);
         EXPECT_LE(at[a].hi.y, content.Bottom());
@@ -111,10 +121,13 @@ TEST_F(GuiDraw, TintsMultiplyIntoTheirParts) {
     const auto& v = List().Vertices();
     ASSERT_GT(v.size(), 4u);
     EXPECT_EQ(v[0].color, PackRgba8(Color(0, 0.5f, 1, 1))) << "background: color x backgroundColor";
-    for (size_t i = 4; i < v.size(); ++i) EXPECT_EQ(v[i].color, PackRgba8(Color(1, 0.5f, 0, 1))) << "text: color x contentColor";
+    for (size_t i = 4; i < v.size(); ++i)
+        EXPECT_EQ(v[i].color, PackRgba8(Color(1, 0.5f, 0, 1))) << "text: color x contentColor";
 
     // Tints and the matrix start every frame afresh.
-    sim.GetScene().FindAll<test::GuiScript>()[0]->draw = [](Gui& gui) { gui.Fill(Rect(0, 0, 5, 5), Color(1, 1, 1, 1)); };
+    sim.GetScene().FindAll<test::GuiScript>()[0]->draw = [](Gui& gui) {
+        gui.Fill(Rect(0, 0, 5, 5), Color(1, 1, 1, 1));
+    };
     sim.Step();
     EXPECT_EQ(List().Vertices()[0].color, PackRgba8(Color(1, 1, 1, 1)));
 }

@@ -60,8 +60,10 @@ TEST_F(GuiInput, TopmostWidgetTakesTheClick) {
         gui.enabled = true;
     });
     // A lower GUI depth draws later, on top, whatever the order the components were added in.
-    AddScript(sim, [&](Gui& gui) { deepFront += gui.Button(Rect(300, 10, 100, 30), "front"); }, -1);
-    AddScript(sim, [&](Gui& gui) { deepBack += gui.Button(Rect(300, 10, 100, 30), "back"); }, 5);
+    AddScript(
+        sim, [&](Gui& gui) { deepFront += gui.Button(Rect(300, 10, 100, 30), "front"); }, -1);
+    AddScript(
+        sim, [&](Gui& gui) { deepBack += gui.Button(Rect(300, 10, 100, 30), "back"); }, 5);
     sim.Step();
     Click({50, 20});
     Click({350, 20});

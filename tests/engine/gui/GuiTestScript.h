@@ -19,7 +19,9 @@ public:
 };
 
 // Sim mouse positions are bottom-left based; GUI points are top-left based.
-inline Vec2 ToScreen(Sim& sim, Vec2 gui) { return Vec2(gui.x, sim.GetInput().ScreenSize().y - gui.y); }
+inline Vec2 ToScreen(Sim& sim, Vec2 gui) {
+    return Vec2(gui.x, sim.GetInput().ScreenSize().y - gui.y);
+}
 
 inline GuiScript* AddScript(Sim& sim, std::function<void(Gui&)> draw, int guiDepth = 0) {
     GuiScript* s = sim.GetScene().Create("gui")->Add<GuiScript>(std::move(draw));

@@ -1,9 +1,9 @@
-#include "engine/gui/NumberFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
+
+#include "engine/gui/NumberFormat.h"
 
 namespace eng {
 namespace {

@@ -1,5 +1,3 @@
-#include "engine/gui/TextLayout.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/gui/FontLibrary.h"
 #include "engine/gui/GuiDrawList.h"
+#include "engine/gui/TextLayout.h"
 
 namespace eng {
 namespace {
@@ -46,7 +45,7 @@ TEST_F(TextLayoutTest, MeasuresLinesBySizeBoldAndNewlines) {
     EXPECT_GT(ab.x, 30.0f);
     EXPECT_FLOAT_EQ(ab.y, line14);
     EXPECT_GT(Measure("Танк 12 и ещё").x, ab.x);
-    EXPECT_GT(Measure("Танк 12", {14, true}).x, ab.x);             // bold is wider
+    EXPECT_GT(Measure("Танк 12", {14, true}).x, ab.x);               // bold is wider
     EXPECT_NEAR(Measure("Танк 12", {28}).x, ab.x * 2, ab.x * 0.1f);  // glyphs scale with size
 
     const Vec2 two = Measure("one\ntwo\n");
@@ -107,7 +106,8 @@ TEST_F(TextLayoutTest, RichTextTagsStyleTheTextAndShowLiterallyWhenOffOrMalforme
     Measure("<color=red>x</color>");
     EXPECT_EQ(layout.Glyphs()[0].color, PackRgba8(Color(1, 0, 0)));
 
-    const std::string literal[] = {"<b>x</b>", "</b>x", "<color=#12>x", "<size=abc>x", "<unknown>x", "a < b > c", "<b"};
+    const std::string literal[] = {"<b>x</b>",  "</b>x", "<color=#12>x", "<size=abc>x", "<unknown>x",
+                                   "a < b > c", "<b"};
     for (const std::string& s : literal) {
         Measure(s, {14, false, false});
         EXPECT_EQ(layout.Glyphs().size(), s.size()) << "rich text off: " << s;

@@ -1,9 +1,9 @@
-#include "engine/gui/Utf8.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/gui/Utf8.h"
 
 namespace eng {
 namespace {
@@ -31,15 +31,17 @@ TEST(Utf8, InvalidBytesBecomeReplacementOneByteAtATime) {
         std::u32string expected;
     };
     const std::vector<Case> cases = {
-        {"\x80", {R}},                          // lone continuation
-        {"\xC3", {R}},                          // truncated at the end
-        {"\xC3(", {R, U'('}},                   // bad continuation
-        {"\xC0\xAF", {R, R}},                   // overlong '/'
-        {"\xE0\x80\xAF", {R, R, R}},            // overlong three-byte
-        {"\xED\xA0\x80", {R, R, R}},            // surrogate
-        {"\xF4\x90\x80\x80", {R, R, R, R}},     // above U+10FFFF
-        {"\xFF" "a", {R, U'a'}},                // never valid
-        {"\xE4\xB8", {R, R}},                   // truncated 中
+        {"\x80", {R}},                       // lone continuation
+        {"\xC3", {R}},                       // truncated at the end
+        {"\xC3(", {R, U'('}},                // bad continuation
+        {"\xC0\xAF", {R, R}},                // overlong '/'
+        {"\xE0\x80\xAF", {R, R, R}},         // overlong three-byte
+        {"\xED\xA0\x80", {R, R, R}},         // surrogate
+        {"\xF4\x90\x80\x80", {R, R, R, R}},  // above U+10FFFF
+        {"\xFF"
+         "a",
+         {R, U'a'}},           // never valid
+        {"\xE4\xB8", {R, R}},  // truncated 中
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeAll(c.bytes), c.expected) << testing::PrintToString(c.bytes);
     std::string out;
