@@ -52,9 +52,7 @@ uint32_t GlyphKey(char32_t cp, int size, bool bold) {
            (bold ? 1u << 31 : 0u);
 }
 
-}  // namespace
-
-FontPaths FontPaths::FindSystemFonts(std::string& error) {
+FontPaths QueryFontconfig(std::string& error) {
     FontPaths paths;
     if (!FcInit()) {
         error = "fontconfig could not be initialised";
@@ -76,7 +74,19 @@ FontPaths FontPaths::FindSystemFonts(std::string& error) {
     }
     if (paths.regular.empty())
         error = "fontconfig found no font with Latin and Cyrillic letters (install fonts-dejavu-core)";
+    // Only file names are kept, so fontconfig's configuration and caches can go.
+    FcFini();
     return paths;
+}
+
+}  // namespace
+
+FontPaths FontPaths::FindSystemFonts(std::string& error) {
+    // The installed fonts do not change while the game runs: ask once per process.
+    static std::string firstError;
+    static const FontPaths found = QueryFontconfig(firstError);
+    error = firstError;
+    return found;
 }
 
 FontLibrary::FontLibrary() {

@@ -299,8 +299,7 @@ bool Gui::Toggle(const Rect& r, bool value, std::string_view text, const GuiStyl
     const GuiStyleState& state = StateFor(style, id);
     const float side = std::min(16.0f, abs.height);
     const Rect check(abs.x + 2, std::round(abs.y + (abs.height - side) * 0.5f), side, side);
-    GuiStyle box = style;
-    DrawBackground(check, box, state);
+    DrawBackground(check, style, state);
     if (value)
         FillAbs(Rect(check.x + 4, check.y + 4, side - 8, side - 8), Tinted(state.textColor, contentColor));
     GuiStyleState textOnly = state;
@@ -358,7 +357,7 @@ std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, 
     if (!f) return out;
     layout.Build(*f, out, Settings(single));
     float shift = 0;
-    if (focusId == id) {
+    if (focused && focusId == id) {
         float caretX = layout.Lines().empty() ? 0 : layout.Lines().front().width;
         for (const TextLayout::Glyph& g : layout.Glyphs())
             if (g.source >= field.caret) {
