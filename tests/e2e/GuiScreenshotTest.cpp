@@ -41,6 +41,7 @@ public:
         return true;
     }
     ~OverlayWindow() override {
+        if (ownTexture) glDeleteTextures(1, &ownTexture);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -56,13 +57,18 @@ public:
         glDisable(GL_BLEND);
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, kWidth, kHeight);
+        if (!ownTexture) glGenTextures(1, &ownTexture);
+        glBindTexture(GL_TEXTURE_2D, ownTexture);
     }
     void Present(Scene& scene) override {
         scene.SystemsDrawOverlay();
         stateKept = glIsEnabled(GL_DEPTH_TEST) && !glIsEnabled(GL_BLEND) && glIsEnabled(GL_SCISSOR_TEST);
-        GLint program = -1;
+        GLint program = -1, texture = -1, viewport[4] = {};
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        stateKept = stateKept && program == 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        stateKept = stateKept && program == 0 && texture == static_cast<GLint>(ownTexture) && viewport[2] == kWidth &&
+                    viewport[3] == kHeight;
         glError = glGetError();
         pixels.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -87,6 +93,7 @@ public:
 private:
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    GLuint ownTexture = 0;
     std::vector<uint8_t> pixels;
 };
 

@@ -14,7 +14,7 @@ uint8_t ToByte(float v) {
 }  // namespace
 
 GuiTexture::GuiTexture(int width, int height, Color fill)
-    : width(std::max(1, width)), height(std::max(1, height)), id(nextTextureId++) {
+    : width(std::clamp(width, 1, kMaxSize)), height(std::clamp(height, 1, kMaxSize)), id(nextTextureId++) {
     pixels.resize(static_cast<size_t>(this->width) * this->height * 4);
     for (int y = 0; y < this->height; ++y)
         for (int x = 0; x < this->width; ++x) SetPixel(x, y, fill);

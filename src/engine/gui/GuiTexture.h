@@ -15,6 +15,9 @@ namespace eng {
 // to a widget must stay alive until that frame has been drawn.
 class GuiTexture {
 public:
+    static constexpr int kMaxSize = 4096;
+
+    // Sizes are clamped to 1 .. kMaxSize.
     GuiTexture(int width, int height, Color fill = Color(1, 1, 1, 1));
 
     int Width() const { return width; }
