@@ -52,6 +52,7 @@ public:
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(0.1f, 0.2f, 0.3f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glViewport(0, 0, kWidth / 2, kHeight / 2);  // as a camera with a partial viewport leaves it
         // State the 3D pass might leave behind; the overlay must hand it back unchanged.
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
@@ -67,8 +68,8 @@ public:
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
         glGetIntegerv(GL_VIEWPORT, viewport);
-        stateKept = stateKept && program == 0 && texture == static_cast<GLint>(ownTexture) && viewport[2] == kWidth &&
-                    viewport[3] == kHeight;
+        stateKept = stateKept && program == 0 && texture == static_cast<GLint>(ownTexture) && viewport[2] == kWidth / 2 &&
+                    viewport[3] == kHeight / 2;
         glError = glGetError();
         pixels.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);

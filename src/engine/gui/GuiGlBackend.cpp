@@ -239,8 +239,8 @@ void GuiGlBackend::Draw(const GuiDrawList& list, const GlyphAtlas* atlas, Vec2 g
     SavedState saved;
     saved.Save();
 
-    const float fbW = static_cast<float>(saved.viewport[2]), fbH = static_cast<float>(saved.viewport[3]);
-    const float sx = fbW / guiSize.x, sy = fbH / guiSize.y;
+    // The GUI covers the whole drawable, whatever viewport the last camera left.
+    glViewport(0, 0, static_cast<GLsizei>(guiSize.x), static_cast<GLsizei>(guiSize.y));
 
     glUseProgram(program);
     glBindVertexArray(vao);
@@ -278,10 +278,9 @@ void GuiGlBackend::Draw(const GuiDrawList& list, const GlyphAtlas* atlas, Vec2 g
         if (c.scissored) {
             glEnable(GL_SCISSOR_TEST);
             const float bottom = guiSize.y - c.scissor.Bottom();
-            glScissor(saved.viewport[0] + static_cast<GLint>(c.scissor.x * sx),
-                      saved.viewport[1] + static_cast<GLint>(bottom * sy),
-                      static_cast<GLsizei>(c.scissor.width * sx + 0.5f),
-                      static_cast<GLsizei>(c.scissor.height * sy + 0.5f));
+            glScissor(static_cast<GLint>(c.scissor.x), static_cast<GLint>(bottom),
+                      static_cast<GLsizei>(c.scissor.width + 0.5f),
+                      static_cast<GLsizei>(c.scissor.height + 0.5f));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }

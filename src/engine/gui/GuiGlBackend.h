@@ -25,7 +25,7 @@ public:
     bool Ok() const { return program != 0; }
     const std::string& Error() const { return error; }
 
-    // `guiSize` is the GUI's screen size in pixels; it is stretched over the current viewport.
+    // `guiSize` is the GUI's screen size, which is the drawable's size in pixels (Input::ScreenSize).
     // Without an atlas (no fonts) fills still draw, from a white texture of the backend's own.
     void Draw(const GuiDrawList& list, const GlyphAtlas* atlas, Vec2 guiSize);
 
