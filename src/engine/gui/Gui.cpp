@@ -447,39 +447,62 @@ void Gui::EndGroup() {
     scopes.pop_back();
 }
 
+float Gui::ScrollBar(const Rect& track, bool vertical, float scroll, float maxScroll, float viewLength,
+                     float contentLength, uint64_t id) {
+    const float trackLength = vertical ? track.height : track.width;
+    const float trackStart = vertical ? track.y : track.x;
+    const float thumbLength =
+        std::min(trackLength, std::max(kMinThumb, trackLength * viewLength / contentLength));
+    const float room = trackLength - thumbLength;
+    const Vec2 m = LocalMouse();
+    const float along = vertical ? m.y : m.x;
+    float thumbStart = trackStart + (maxScroll > 0 ? scroll / maxScroll : 0) * room;
+    if (Hover(id, Kind::ScrollThumb, track)) {
+        // Taken inside the thumb: keep that point under the mouse; on the track: centre it there.
+        const float inThumb = along - thumbStart;
+        candidateGrab = inThumb >= 0 && inThumb < thumbLength ? inThumb : thumbLength * 0.5f;
+    }
+    if (enabled && activeId == id && (held || released) && room > 0) {
+        scroll = math::Clamp01((along - thumbGrab - trackStart) / room) * maxScroll;
+        thumbStart = trackStart + scroll / maxScroll * room;
+    }
+    DrawBackground(track, skin.scrollbar, StateFor(skin.scrollbar, id));
+    const Rect thumb = vertical ? Rect(track.x, std::round(thumbStart), track.width, thumbLength)
+                                : Rect(std::round(thumbStart), track.y, thumbLength, track.height);
+    DrawBackground(thumb, skin.scrollbarThumb, StateFor(skin.scrollbarThumb, id));
+    return scroll;
+}
+
 Vec2 Gui::BeginScrollView(const Rect& position, Vec2 scroll, const Rect& content) {
     const Rect abs = Absolute(position);
     const uint64_t id = MakeId(Kind::ScrollView, position);
-    const float barW = skin.scrollbar.fixedWidth > 0 ? skin.scrollbar.fixedWidth : 12;
-    const bool needBar = content.height > position.height;
-    const float viewW = std::max(0.0f, position.width - (needBar ? barW : 0)), viewH = position.height;
+    const float bar = skin.scrollbar.fixedWidth > 0 ? skin.scrollbar.fixedWidth : 12;
+    // A bar takes room from the view, which may make the other one needed.
+    bool needV = content.height > position.height;
+    const bool needH = content.width > position.width - (needV ? bar : 0);
+    if (needH && !needV) needV = content.height > position.height - bar;
+    const float viewW = std::max(0.0f, position.width - (needV ? bar : 0));
+    const float viewH = std::max(0.0f, position.height - (needH ? bar : 0));
     const float maxX = std::max(0.0f, content.width - viewW), maxY = std::max(0.0f, content.height - viewH);
 
     const Vec2 m = LocalMouse();
     if (enabled && abs.Contains(m) && Top().clip.Contains(m)) wheelCandidateId = id;
-    if (enabled && wheelTargetId == id && wheel != 0) scroll.y -= wheel * kWheelStep;
+    if (enabled && wheelTargetId == id && wheel != 0) {
+        // The wheel scrolls vertically, or sideways in a view that only scrolls sideways.
+        if (maxY > 0) {
+            scroll.y -= wheel * kWheelStep;
+        } else {
+            scroll.x -= wheel * kWheelStep;
+        }
+    }
     scroll.x = std::clamp(scroll.x, 0.0f, maxX);
     scroll.y = std::clamp(scroll.y, 0.0f, maxY);
-
-    if (needBar) {
-        const Rect track(abs.Right() - barW, abs.y, barW, viewH);
-        const float thumbH = std::min(viewH, std::max(kMinThumb, viewH * viewH / content.height));
-        const float room = viewH - thumbH;
-        const uint64_t thumbId = MakeId(Kind::ScrollThumb, position);
-        float thumbY = track.y + (maxY > 0 ? scroll.y / maxY : 0) * room;
-        if (Hover(thumbId, Kind::ScrollThumb, track)) {
-            // Taken inside the thumb: keep that point under the mouse; on the track: centre it there.
-            const float inThumb = m.y - thumbY;
-            candidateGrab = inThumb >= 0 && inThumb < thumbH ? inThumb : thumbH * 0.5f;
-        }
-        if (enabled && activeId == thumbId && (held || released) && room > 0) {
-            scroll.y = math::Clamp01((m.y - thumbGrab - track.y) / room) * maxY;
-            thumbY = track.y + scroll.y / maxY * room;
-        }
-        DrawBackground(track, skin.scrollbar, StateFor(skin.scrollbar, thumbId));
-        DrawBackground(Rect(track.x, std::round(thumbY), barW, thumbH), skin.scrollbarThumb,
-                       StateFor(skin.scrollbarThumb, thumbId));
-    }
+    if (needV)
+        scroll.y = ScrollBar(Rect(abs.Right() - bar, abs.y, bar, viewH), true, scroll.y, maxY, viewH,
+                             content.height, MakeId(Kind::ScrollThumb, position));
+    if (needH)
+        scroll.x = ScrollBar(Rect(abs.x, abs.Bottom() - bar, viewW, bar), false, scroll.x, maxX, viewW,
+                             content.width, MakeId(Kind::ScrollThumbH, position));
     PushScope(Rect(abs.x, abs.y, viewW, viewH), abs.Position() - scroll - content.Position(), id);
     return scroll;
 }

@@ -78,9 +78,10 @@ public:
     std::string TextField(const Rect& r, std::string_view text, int maxLength, const GuiStyle& style);
 
     // A clipped window of `position` onto `content` (in the view's own coordinates), scrolled by
-    // `scroll` pixels; returns the scroll after the wheel and the scroll bar. A vertical bar is
-    // shown when the content is taller than the view. Widgets up to EndScrollView are placed in
-    // content coordinates.
+    // `scroll` pixels; returns the scroll after the wheel and the scroll bars. A bar is shown at
+    // the right when the content is taller than the view and at the bottom when it is wider; the
+    // wheel scrolls vertically, or sideways when only that is possible. Widgets up to
+    // EndScrollView are placed in content coordinates.
     Vec2 BeginScrollView(const Rect& position, Vec2 scroll, const Rect& content);
     void EndScrollView();
     // Clips to `r` and makes its top left the origin until EndGroup.
@@ -117,7 +118,7 @@ public:
     void DrawOverlay() override;
 
 private:
-    enum class Kind : uint8_t { Button, Toggle, Slider, TextField, ScrollView, ScrollThumb };
+    enum class Kind : uint8_t { Button, Toggle, Slider, TextField, ScrollView, ScrollThumb, ScrollThumbH };
     struct Scope {
         Rect clip;    // GUI space before the matrix
         Vec2 offset;  // added to widget rectangles
@@ -148,6 +149,9 @@ private:
     uint32_t Tinted(Color c, const Color& tint) const;
 
     void EditText(std::string& text, int maxLength);
+    // One scroll bar along `track`; returns the scroll after a drag or a press on it.
+    float ScrollBar(const Rect& track, bool vertical, float scroll, float maxScroll, float viewLength,
+                    float contentLength, uint64_t id);
     void PushScope(const Rect& clip, Vec2 offset, uint64_t id);
     float LineLeft(const Rect& content, const GuiStyle& style, float lineWidth, float xShift) const;
     float TextTop(const Rect& content, const GuiStyle& style) const;

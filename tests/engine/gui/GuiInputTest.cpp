@@ -193,5 +193,29 @@ TEST_F(GuiInput, ScrollViewScrollsByWheelAndThumbAndClipsItsContent) {
     sim.Step();
 }
 
+TEST_F(GuiInput, WideScrollViewScrollsSideways) {
+    Vec2 scroll(0);
+    const Rect view(0, 300, 200, 80);  // content 60 high fits above the 12 px bar: no vertical bar
+    AddScript(sim, [&](Gui& gui) {
+        scroll = gui.BeginScrollView(view, scroll, Rect(0, 0, 1000, 60));
+        gui.EndScrollView();
+    });
+    Move({100, 330});
+    sim.Step(2);
+    sim.GetInput().AddScroll(-1);
+    sim.Step();
+    EXPECT_EQ(scroll, Vec2(40, 0));
+    // Thumb: 200 * 200 / 1000 = 40 px on a 200 px track, 160 px of room for 800 px of scroll,
+    // so it starts at 8 px now. Taken 10 px into it and moved 80 px: 8 + 80 px of 160.
+    Move({8 + 10, 375});
+    sim.PressMouse();
+    sim.Step();
+    Move({8 + 10 + 80, 375});
+    sim.Step();
+    EXPECT_NEAR(scroll.x, 88.0f / 160 * 800, 0.5f);
+    sim.ReleaseMouse();
+    sim.Step();
+}
+
 }  // namespace
 }  // namespace eng
