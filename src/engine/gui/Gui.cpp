@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/gui/GuiGlBackend.h"
-#include "engine/gui/Utf8.h"
 
 namespace eng {
 
@@ -342,15 +341,15 @@ std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, 
         if (field.placeFromMouse) {
             layout.Build(*f, out, Settings(single));
             const float x = field.clickLocal.x - style.padding.left + field.scroll;
-            field.caret = layout.SourceCount();
+            field.editor.caret = layout.SourceCount();
             for (const TextLayout::Glyph& g : layout.Glyphs())
                 if (x < g.x + g.info->advance * 0.5f) {
-                    field.caret = g.source;
+                    field.editor.caret = g.source;
                     break;
                 }
             field.placeFromMouse = false;
         }
-        EditText(out, maxLength);
+        if (field.editor.Apply(out, scene.GetInput().TextTyped(), KeysDown(), maxLength)) focusId = 0;
     }
     const GuiStyleState& state = focused ? style.active : StateFor(style, id);
     DrawBackground(abs, style, state);
@@ -360,7 +359,7 @@ std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, 
     if (focused && focusId == id) {
         float caretX = layout.Lines().empty() ? 0 : layout.Lines().front().width;
         for (const TextLayout::Glyph& g : layout.Glyphs())
-            if (g.source >= field.caret) {
+            if (g.source >= field.editor.caret) {
                 caretX = g.x;
                 break;
             }
@@ -386,46 +385,6 @@ std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, 
         DrawLayout(content, single, Tinted(state.textColor, contentColor), 0, clip);
     }
     return out;
-}
-
-void Gui::EditText(std::string& text, int maxLength) {
-    const Input& in = scene.GetInput();
-    size_t count = utf8::CountCodePoints(text);
-    field.caret = std::min<uint32_t>(field.caret, static_cast<uint32_t>(count));
-    const std::string& typed = in.TextTyped();
-    std::string piece;
-    for (size_t pos = 0; pos < typed.size();) {
-        const char32_t cp = utf8::Decode(typed, pos);
-        if (cp < 0x20 || cp == 0x7F) continue;
-        if (maxLength > 0 && count >= static_cast<size_t>(maxLength)) break;
-        piece.clear();
-        utf8::Append(piece, cp);
-        text.insert(utf8::ByteOffset(text, field.caret), piece);
-        ++field.caret;
-        ++count;
-    }
-    for (int key : in.KeysDown()) {
-        if (key == Key::Backspace && field.caret > 0) {
-            const size_t from = utf8::ByteOffset(text, field.caret - 1);
-            text.erase(from, utf8::ByteOffset(text, field.caret) - from);
-            --field.caret, --count;
-        } else if (key == Key::Delete && field.caret < count) {
-            const size_t from = utf8::ByteOffset(text, field.caret);
-            text.erase(from, utf8::ByteOffset(text, field.caret + 1) - from);
-            --count;
-        } else if (key == Key::LeftArrow && field.caret > 0) {
-            --field.caret;
-        } else if (key == Key::RightArrow && field.caret < count) {
-            ++field.caret;
-        } else if (key == Key::Home) {
-            field.caret = 0;
-        } else if (key == Key::End) {
-            field.caret = static_cast<uint32_t>(count);
-        } else if (key == Key::Return || key == Key::KeypadEnter || key == Key::Escape) {
-            focusId = 0;
-            break;
-        }
-    }
 }
 
 void Gui::PushScope(const Rect& clip, Vec2 offset, uint64_t id) {

@@ -12,6 +12,7 @@
 #include "engine/gui/GuiStyle.h"
 #include "engine/gui/GuiTexture.h"
 #include "engine/gui/Rect.h"
+#include "engine/gui/TextEditor.h"
 #include "engine/gui/TextLayout.h"
 #include "engine/math/Math.h"
 
@@ -125,8 +126,8 @@ private:
         uint64_t parentHash = 0;
     };
     struct TextFieldState {
-        uint32_t caret = 0;  // code points
-        float scroll = 0;    // pixels the text is moved left
+        TextEditor editor;
+        float scroll = 0;  // pixels the text is moved left
         bool placeFromMouse = false;
         Vec2 clickLocal{0};
     };
@@ -148,7 +149,6 @@ private:
     TextSettings Settings(const GuiStyle& style) const;
     uint32_t Tinted(Color c, const Color& tint) const;
 
-    void EditText(std::string& text, int maxLength);
     // One scroll bar along `track`; returns the scroll after a drag or a press on it.
     float ScrollBar(const Rect& track, bool vertical, float scroll, float maxScroll, float viewLength,
                     float contentLength, uint64_t id);
