@@ -64,9 +64,10 @@ void SetSampling(GLenum filter) {
 
 // The GL state Draw touches, captured before and restored after.
 struct SavedState {
-    GLint program, vao, arrayBuffer, activeTexture, texture, viewport[4], scissorBox[4], unpackAlignment;
+    GLint program, vao, arrayBuffer, activeTexture, texture, sampler, viewport[4], scissorBox[4];
+    GLint unpackAlignment, unpackRowLength, unpackBuffer;
     GLint blendSrcRgb, blendDstRgb, blendSrcAlpha, blendDstAlpha, blendEqRgb, blendEqAlpha;
-    GLboolean blend, depthTest, scissorTest, cullFace, depthMask;
+    GLboolean blend, depthTest, scissorTest, stencilTest, cullFace, depthMask;
 
     void Save() {
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -75,9 +76,12 @@ struct SavedState {
         glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
         glActiveTexture(GL_TEXTURE0);
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
         glGetIntegerv(GL_VIEWPORT, viewport);
         glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
         glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+        glGetIntegerv(GL_UNPACK_ROW_LENGTH, &unpackRowLength);
+        glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
         glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrcRgb);
         glGetIntegerv(GL_BLEND_DST_RGB, &blendDstRgb);
         glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcAlpha);
@@ -87,6 +91,7 @@ struct SavedState {
         blend = glIsEnabled(GL_BLEND);
         depthTest = glIsEnabled(GL_DEPTH_TEST);
         scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+        stencilTest = glIsEnabled(GL_STENCIL_TEST);
         cullFace = glIsEnabled(GL_CULL_FACE);
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
     }
@@ -98,15 +103,19 @@ struct SavedState {
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
         glBindTexture(GL_TEXTURE_2D, texture);
+        glBindSampler(0, sampler);
         glActiveTexture(activeTexture);
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
         glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, unpackRowLength);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, unpackBuffer);
         glBlendFuncSeparate(blendSrcRgb, blendDstRgb, blendSrcAlpha, blendDstAlpha);
         glBlendEquationSeparate(blendEqRgb, blendEqAlpha);
         Enable(GL_BLEND, blend);
         Enable(GL_DEPTH_TEST, depthTest);
         Enable(GL_SCISSOR_TEST, scissorTest);
+        Enable(GL_STENCIL_TEST, stencilTest);
         Enable(GL_CULL_FACE, cullFace);
         glDepthMask(depthMask);
     }
@@ -115,10 +124,13 @@ struct SavedState {
 }  // namespace
 
 GuiGlBackend::GuiGlBackend() {
-    GLint previousVao = 0, previousBuffer = 0, previousTexture = 0;
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousVao);
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousBuffer);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    SavedState saved;
+    saved.Save();
+    Create();
+    saved.Restore();
+}
+
+void GuiGlBackend::Create() {
 
     const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
     const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
@@ -166,10 +178,6 @@ GuiGlBackend::GuiGlBackend() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
     SetSampling(GL_NEAREST);
-
-    glBindVertexArray(previousVao);
-    glBindBuffer(GL_ARRAY_BUFFER, previousBuffer);
-    glBindTexture(GL_TEXTURE_2D, previousTexture);
 }
 
 GuiGlBackend::~GuiGlBackend() {
@@ -251,8 +259,12 @@ void GuiGlBackend::Draw(const GuiDrawList& list, const GlyphAtlas* atlas, Vec2 g
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, 0);
     glUniform2f(uScreen, guiSize.x, guiSize.y);
     glUniform1i(uTexture, 0);
 

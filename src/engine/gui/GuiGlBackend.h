@@ -35,6 +35,7 @@ private:
         uint64_t version = 0;
         uint64_t lastFrame = 0;
     };
+    void Create();
     uint32_t AtlasTexture(const GlyphAtlas* atlas, int page);
     uint32_t UserTexture(const class GuiTexture& t);
     void Evict();
