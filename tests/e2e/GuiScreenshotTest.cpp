@@ -1,101 +1,86 @@
-// Draws a GUI test screen through the GL ES 3.0 backend under the test display, writes a PNG and
-// checks that every widget left text (or its thumb) in its rectangle.
-//
-// The window here is a bare SDL window with an OpenGL ES 3.0 context whose Present draws the
-// scene systems' overlays, as the game's window platform does, then reads the pixels back.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
+// Draws a GUI test screen in the game's window (SDL, GL ES 3.0, the 3D renderer underneath),
+// writes a PNG and checks that every widget left text (or its thumb) in its rectangle and that
+// the overlay hands the GL state back unchanged.
 #include <GLES3/gl3.h>
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "engine/app/SdlPlatform.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Scene.h"
 #include "engine/gui/Gui.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
 
 namespace eng {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 400;
 
-class OverlayWindow final : public Platform {
-public:
-    bool Open(std::string& error) {
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return error = SDL_GetError(), false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("gui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window) return error = SDL_GetError(), false;
-        context = SDL_GL_CreateContext(window);
-        if (!context) return error = SDL_GetError(), false;
-        SDL_GL_MakeCurrent(window, context);
-        return true;
-    }
-    ~OverlayWindow() override {
-        if (ownTexture) glDeleteTextures(1, &ownTexture);
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+// GL state as the 3D pass might leave it, set just before the GUI's overlay (systems draw their
+// overlays in creation order, so this one is made before the Gui and the checker after it).
+struct GlState {
+    GLboolean depthTest, blend, scissorTest, cullFace;
+    GLint program, texture, viewport[4];
 
-    void PollEvents(Input& input) override { input.SetScreenSize(Vec2(kWidth, kHeight)); }
-    void Render(Scene&) override {
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.1f, 0.2f, 0.3f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glViewport(0, 0, kWidth / 2, kHeight / 2);  // as a camera with a partial viewport leaves it
-        // State the 3D pass might leave behind; the overlay must hand it back unchanged.
+    static GlState Read() {
+        GlState s;
+        s.depthTest = glIsEnabled(GL_DEPTH_TEST);
+        s.blend = glIsEnabled(GL_BLEND);
+        s.scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+        s.cullFace = glIsEnabled(GL_CULL_FACE);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &s.program);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.texture);
+        glGetIntegerv(GL_VIEWPORT, s.viewport);
+        return s;
+    }
+    bool operator==(const GlState& o) const {
+        return depthTest == o.depthTest && blend == o.blend && scissorTest == o.scissorTest &&
+               cullFace == o.cullFace && program == o.program && texture == o.texture &&
+               viewport[0] == o.viewport[0] && viewport[1] == o.viewport[1] && viewport[2] == o.viewport[2] &&
+               viewport[3] == o.viewport[3];
+    }
+};
+
+class StateBeforeGui : public SceneSystem {
+public:
+    using SceneSystem::SceneSystem;
+    ~StateBeforeGui() override {
+        if (texture) glDeleteTextures(1, &texture);
+    }
+    void DrawOverlay() override {
+        if (!texture) glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glEnable(GL_SCISSOR_TEST);
+        glEnable(GL_CULL_FACE);
         glScissor(0, 0, kWidth, kHeight);
-        if (!ownTexture) glGenTextures(1, &ownTexture);
-        glBindTexture(GL_TEXTURE_2D, ownTexture);
+        glViewport(0, 0, kWidth / 2, kHeight / 2);  // as a camera with a partial viewport leaves it
+        before = GlState::Read();
     }
-    void Present(Scene& scene) override {
-        scene.SystemsDrawOverlay();
-        stateKept = glIsEnabled(GL_DEPTH_TEST) && !glIsEnabled(GL_BLEND) && glIsEnabled(GL_SCISSOR_TEST);
-        GLint program = -1, texture = -1, viewport[4] = {};
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        stateKept = stateKept && program == 0 && texture == static_cast<GLint>(ownTexture) && viewport[2] == kWidth / 2 &&
-                    viewport[3] == kHeight / 2;
-        glError = glGetError();
-        pixels.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        SDL_GL_SwapWindow(window);
-    }
+    GLuint texture = 0;
+    GlState before{};
+};
 
-    // GUI coordinates: origin at the top left.
-    const uint8_t* Pixel(int x, int y) const {
-        return &pixels[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
+class StateAfterGui : public SceneSystem {
+public:
+    using SceneSystem::SceneSystem;
+    void DrawOverlay() override {
+        kept = GlState::Read() == scene.System<StateBeforeGui>().before;
+        error = glGetError();
+        // Give the 3D renderer its full viewport back for the next frame.
+        glViewport(0, 0, kWidth, kHeight);
+        glDisable(GL_SCISSOR_TEST);
     }
-    bool WritePng(const std::string& path) const {
-        std::vector<uint8_t> flipped(pixels.size());
-        for (int y = 0; y < kHeight; ++y)
-            std::copy_n(Pixel(0, y), kWidth * 4, &flipped[static_cast<size_t>(y) * kWidth * 4]);
-        return stbi_write_png(path.c_str(), kWidth, kHeight, 4, flipped.data(), kWidth * 4) != 0;
-    }
-
-    bool stateKept = false;
-    GLenum glError = GL_NO_ERROR;
-
-private:
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    GLuint ownTexture = 0;
-    std::vector<uint8_t> pixels;
+    bool kept = false;
+    GLenum error = GL_NO_ERROR;
 };
 
 class Screen : public Component {
@@ -121,53 +106,97 @@ public:
     std::string name = "Игрок 1";
 };
 
-// Pixels in `r` whose colour is far from the clear colour and from the widget's own background.
-int InkPixels(const OverlayWindow& w, Rect r, int minBrightness) {
-    int n = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.Bottom()); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.Right()); ++x) {
-            const uint8_t* p = w.Pixel(x, y);
-            if (std::max({p[0], p[1], p[2]}) >= minBrightness) ++n;
-        }
-    return n;
-}
+class GuiScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        std::string error;
+        platform = SdlPlatform::Create(options, error);
+        ASSERT_TRUE(platform) << error;
+        platform->SetCaptureFrames(true);
+        sim = std::make_unique<Sim>(1.0f / 60, platform.get());
+    }
+    void TearDown() override { sim.reset(); }
 
-TEST(GuiScreenshot, TestScreenDrawsEveryWidget) {
-    OverlayWindow window;
-    std::string error;
-    ASSERT_TRUE(window.Open(error)) << error;
-    Sim sim(1.0f / 60, &window);
-    sim.GetScene().Create("screen")->Add<Screen>();
-    sim.Step(3);
-    EXPECT_TRUE(window.stateKept) << "the overlay changed GL state it should have restored";
-    EXPECT_EQ(window.glError, static_cast<GLenum>(GL_NO_ERROR));
+    // RGBA of a GUI pixel (origin at the top left); the captured frame's rows run bottom up.
+    const uint8_t* Pixel(int x, int y) const {
+        const int w = platform->LastFrameWidth(), h = platform->LastFrameHeight();
+        return &platform->LastFrame()[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+    }
+    int BrightPixels(Rect r, int minimum) const {
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.Bottom()); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.Right()); ++x) {
+                const uint8_t* p = Pixel(x, y);
+                if (std::max({p[0], p[1], p[2]}) >= minimum) ++n;
+            }
+        return n;
+    }
+
+    std::unique_ptr<SdlPlatform> platform;
+    std::unique_ptr<Sim> sim;
+};
+
+TEST_F(GuiScreenshot, TestScreenOverTheThreeDView) {
+    Scene& scene = sim->GetScene();
+    scene.System<StateBeforeGui>();
+    scene.System<Gui>();
+    StateAfterGui& after = scene.System<StateAfterGui>();
+
+    SceneObject* cam = scene.Create("MainCamera");
+    cam->GetTransform().SetPosition({0, 0, -5});
+    Camera* camera = cam->Add<Camera>();
+    camera->clear = Camera::Clear::SolidColor;
+    camera->background = Color(0.1f, 0.2f, 0.3f);
+    // A green box in the lower right of the picture, where the GUI draws nothing.
+    SceneObject* box = scene.Create("Box");
+    box->GetTransform().SetPosition({2.2f, -1.2f, 0});
+    auto* renderer = box->Add<MeshRenderer>();
+    renderer->SetMesh(Primitives::Get(PrimitiveType::Box));
+    auto material = std::make_shared<Material>();
+    material->SetColor(Color(0.1f, 0.9f, 0.1f));
+    material->EnableKeyword("_EMISSION");  // lit or not, it stays green
+    material->SetColor("_EmissionColor", Color(0.1f, 0.9f, 0.1f));
+    renderer->SetMaterial(material);
+    scene.Create("screen")->Add<Screen>();
+    sim->Step(3);
+    ASSERT_EQ(platform->LastFrameWidth(), kWidth);
+    EXPECT_TRUE(after.kept) << "the overlay changed GL state it should have restored";
+    EXPECT_EQ(after.error, static_cast<GLenum>(GL_NO_ERROR));
 
     const std::string png = (std::filesystem::temp_directory_path() /
                              ("bronya-gui-screen-" + std::to_string(::getpid()) + ".png"))
                                 .string();
-    ASSERT_TRUE(window.WritePng(png));
+    ASSERT_TRUE(platform->Screenshot(png));
     RecordProperty("screenshot", png);
 
     // Text is light on the dark blue clear colour and on the dark widget backgrounds.
     const int bright = 180;
-    EXPECT_GT(InkPixels(window, Rect(20, 20, 360, 36), bright), 150) << "Russian label";
-    EXPECT_GT(InkPixels(window, Rect(20, 70, 300, 44), bright), 300) << "bold Chinese label";
-    EXPECT_GT(InkPixels(window, Rect(24, 134, 152, 32), bright), 60) << "button text";
-    EXPECT_GT(InkPixels(window, Rect(24, 234, 232, 22), bright), 60) << "text field text";
-    EXPECT_EQ(InkPixels(window, Rect(400, 20, 200, 100), bright), 0) << "empty area";
-    EXPECT_EQ(InkPixels(window, Rect(300, 300, 300, 80), 100), 0) << "empty area";
+    EXPECT_GT(BrightPixels(Rect(20, 20, 360, 36), bright), 150) << "Russian label";
+    EXPECT_GT(BrightPixels(Rect(20, 70, 300, 44), bright), 300) << "bold Chinese label";
+    EXPECT_GT(BrightPixels(Rect(24, 134, 152, 32), bright), 60) << "button text";
+    EXPECT_GT(BrightPixels(Rect(24, 234, 232, 22), bright), 60) << "text field text";
+    EXPECT_EQ(BrightPixels(Rect(400, 20, 200, 100), bright), 0) << "empty area";
 
     // The slider's thumb sits at 70 % of the track: lighter than the track there.
-    const uint8_t* thumb = window.Pixel(20 + 6 + static_cast<int>(0.7f * 228), 200);
-    const uint8_t* track = window.Pixel(40, 200);
+    const uint8_t* thumb = Pixel(20 + 6 + static_cast<int>(0.7f * 228), 200);
+    const uint8_t* track = Pixel(40, 200);
     EXPECT_GT(thumb[0] + thumb[1] + thumb[2], track[0] + track[1] + track[2] + 30);
 
-    // The red line turned 30 degrees clockwise about (420, 200): about (420 + 130 cos 30, 200 + 130 sin 30).
-    const uint8_t* line = window.Pixel(420 + 113, 200 + 65);
+    // The red line turned 30 degrees clockwise about (420, 200): at 130 px along it,
+    // (420 + 130 cos 30, 200 + 130 sin 30).
+    const uint8_t* line = Pixel(420 + 113, 200 + 65);
     EXPECT_GT(line[0], 200);
     EXPECT_LT(line[1], 120);
-    const uint8_t* unrotated = window.Pixel(420 + 113, 200);
-    EXPECT_LT(unrotated[0], 100);
+    EXPECT_LT(Pixel(420 + 113, 200)[0], 100);
+
+    // The 3D pass still draws under the GUI frame after frame.
+    int green = 0;
+    for (int y = 250; y < kHeight; ++y)
+        for (int x = 400; x < kWidth; ++x) green += Pixel(x, y)[1] > 150 && Pixel(x, y)[0] < 100;
+    EXPECT_GT(green, 100);
 }
 
 }  // namespace

@@ -131,7 +131,6 @@ GuiGlBackend::GuiGlBackend() {
 }
 
 void GuiGlBackend::Create() {
-
     const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
     const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
     if (!vs || !fs) {
