@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace eng {
 
@@ -24,6 +25,20 @@ void GuiTexture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
     p[0] = ToByte(c.r), p[1] = ToByte(c.g), p[2] = ToByte(c.b), p[3] = ToByte(c.a);
+}
+
+void GuiTexture::CopyBottomUp(int w, int h, const std::vector<uint8_t>& rgba) {
+    width = std::clamp(w, 1, kMaxSize);
+    height = std::clamp(h, 1, kMaxSize);
+    const size_t row = static_cast<size_t>(width) * 4;
+    pixels.assign(row * height, 0);
+    for (int y = 0; y < height; ++y) {
+        const size_t from = static_cast<size_t>(height - 1 - y) * row;
+        if (from >= rgba.size()) continue;
+        std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(from), std::min(row, rgba.size() - from),
+                    pixels.begin() + static_cast<std::ptrdiff_t>(y * row));
+    }
+    MarkChanged();
 }
 
 Color GuiTexture::GetPixel(int x, int y) const {

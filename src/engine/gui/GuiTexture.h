@@ -28,6 +28,10 @@ public:
     const std::vector<uint8_t>& Pixels() const { return pixels; }
     // Call after writing the pixels so the next draw uploads them again.
     void MarkChanged() { ++version; }
+    // Takes a copy of an RGBA image whose rows run bottom to top (the renderer's
+    // Texture2D::Pixels()), resizing to it; marks the texture changed. Sizes are clamped as in the
+    // constructor and missing bytes read as transparent black.
+    void CopyBottomUp(int width, int height, const std::vector<uint8_t>& rgba);
 
     // A process-unique serial: the backend's cache key.
     uint64_t Id() const { return id; }
