@@ -38,7 +38,8 @@ public:
     ~Gui() override;
 
     // Tints, multiplied in: `color` into everything, `backgroundColor` into widget backgrounds,
-    // `contentColor` into text.
+    // `contentColor` into text. The tints, `enabled` and the matrix start every GUI pass at their
+    // defaults, so a component that forgets to restore them spoils only the rest of that pass.
     Color color{1, 1, 1, 1};
     Color backgroundColor{1, 1, 1, 1};
     Color contentColor{1, 1, 1, 1};
