@@ -1,6 +1,8 @@
 // Buttons, toggles, sliders and scroll views driven by injected mouse events.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "GuiTestScript.h"
 
 namespace eng {
@@ -191,6 +193,26 @@ TEST_F(GuiInput, ScrollViewScrollsByWheelAndThumbAndClipsItsContent) {
     EXPECT_FLOAT_EQ(scroll.y, 0);
     sim.ReleaseMouse();
     sim.Step();
+}
+
+TEST_F(GuiInput, DisabledWidgetsLookDisabledAndIgnoreInput) {
+    float value = 0.5f;
+    std::string text = "abc";
+    AddScript(sim, [&](Gui& gui) {
+        gui.enabled = false;
+        gui.Button(Rect(0, 0, 100, 30), "off");
+        value = gui.HorizontalSlider(Rect(0, 100, 212, 20), value, 0, 1);
+        text = gui.TextField(Rect(0, 200, 200, 30), text);
+    });
+    sim.Step();
+    Click({200, 110});
+    Click({50, 215});
+    sim.Type("x");
+    sim.Step();
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    EXPECT_EQ(text, "abc");
+    const Gui& gui = sim.GetScene().System<Gui>();
+    EXPECT_EQ(gui.DrawList().Vertices()[0].color, PackRgba8(gui.skin.button.disabled.background));
 }
 
 TEST_F(GuiInput, WideScrollViewScrollsSideways) {
