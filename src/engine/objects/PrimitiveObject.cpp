@@ -15,9 +15,15 @@ SceneObject* CreatePrimitive(Scene& scene, PrimitiveType type, std::string name,
     renderer->SetMaterial(std::make_shared<Material>());
     if (!withCollider) return o;
     switch (type) {
-        case PrimitiveType::Box: o->Add<BoxCollider>(Vec3(1)); break;
-        case PrimitiveType::Sphere: o->Add<SphereCollider>(0.5f); break;
-        case PrimitiveType::Cylinder: o->Add<CapsuleCollider>(0.5f, 2.0f, 1); break;
+        case PrimitiveType::Box:
+            o->Add<BoxCollider>(Vec3(1));
+            break;
+        case PrimitiveType::Sphere:
+            o->Add<SphereCollider>(0.5f);
+            break;
+        case PrimitiveType::Cylinder:
+            o->Add<CapsuleCollider>(0.5f, 2.0f, 1);
+            break;
     }
     return o;
 }

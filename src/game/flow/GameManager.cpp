@@ -14,6 +14,8 @@
 #include "game/sound/TankAudio.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankStats.h"
+#include "game/world/MapBuilder.h"
+#include "game/world/SceneFactory.h"
 #include "game/world/Weather.h"
 
 namespace game {
@@ -105,6 +107,7 @@ void GameManager::EnterHangar() {
     timed = false;
     paused = false;
     SetTimeScale(1);
+    SceneFactory::BuildHangar(GetScene());
 }
 
 void GameManager::EnterBattle() {
@@ -134,6 +137,7 @@ void GameManager::EnterBattle() {
 }
 
 void GameManager::BuildCommon() {
+    SceneFactory::BuildEnvironment(GetScene());
     const TankStats* stats = TankStats::All[GarageData::SelectedIndex()];
     int level = GarageData::UpgradeLevel(GarageData::SelectedIndex());
     if (currentGame == GameMode::Hunt && HuntAsRabbit) {
@@ -144,9 +148,8 @@ void GameManager::BuildCommon() {
         level = 0;
     }
 
-    // The player always starts at the map centre, just above the ground (flat until the terrain
-    // exists).
-    const TankRig rig = BuildPlayer(eng::Vec3(0, 0 + kSpawnLift, 0), *stats);
+    // The player always starts at the map centre, just above the ground.
+    const TankRig rig = BuildPlayer(eng::Vec3(0, MapBuilder::Height(0, 0) + kSpawnLift, 0), *stats);
     player = rig.root;
     eng::SceneObject* root = rig.root.Get();
     playerHealth = root->Get<Health>();
@@ -160,6 +163,8 @@ void GameManager::BuildCommon() {
     // The crew skill shortens the gun reload and the consumables' cooldown once those components
     // are on the tank; it works on the catalogue values, so it comes after ApplyTo.
 
+    eng::SceneObject* sight = rig.sight.Get();
+    SceneFactory::BuildCamera(GetScene(), &root->GetTransform(), sight ? &sight->GetTransform() : nullptr);
     Weather::ApplyCamera(eng::Camera::Main(GetScene()));
 }
 

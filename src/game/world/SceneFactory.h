@@ -6,6 +6,7 @@
 #include "engine/render/Primitives.h"
 
 namespace eng {
+class Scene;
 class SceneObject;
 class Transform;
 }  // namespace eng
@@ -26,6 +27,16 @@ public:
                                   const std::string& name);
     // Destroys `o` (and its children) at the end of the frame; nothing when it is null.
     static void Kill(eng::SceneObject* o);
+
+    // The battle world: every old light goes, the map is built from the shared generator, then
+    // the sun, lit by the current weather.
+    static void BuildEnvironment(eng::Scene& scene);
+    // The main camera of a battle (made when missing) with its audio listener, following `tank`.
+    static void BuildCamera(eng::Scene& scene, eng::Transform* tank, eng::Transform* sight);
+    // The hangar island: ground, eleven trees, nine clouds below the rim, its sun and camera.
+    static void BuildHangar(eng::Scene& scene);
+    static void BuildTree(eng::Scene& scene, eng::Vec3 pos, float scale);
+    static void BuildCloud(eng::Scene& scene, eng::Vec3 pos);
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "game/flow/GameState.h"
 #include "game/flow/TankRegistry.h"
 #include "game/tank/Health.h"
+#include "game/world/MapBuilder.h"
 
 namespace game {
 
@@ -70,9 +71,10 @@ TEST_F(GameManagerTest, BootCreatesOneGameStateAndEntersTheHangar) {
     EXPECT_EQ(GarageData::Coins, 1500);
     EXPECT_TRUE(ReadFile().contains("coins")) << "the garage was loaded and migrated";
 
+    const size_t hangarObjects = sim.GetScene().ObjectCount();
     GameBootstrap::Boot(sim.GetScene());
     EXPECT_EQ(sim.GetScene().FindAll<GameManager>().size(), 1u);
-    EXPECT_EQ(sim.GetScene().ObjectCount(), 1u);
+    EXPECT_EQ(sim.GetScene().ObjectCount(), hangarObjects) << "a second boot builds nothing";
 }
 
 TEST_F(GameManagerTest, ABattleRequestStartsOnTheNextFrameAtTheMapCentre) {
@@ -85,7 +87,7 @@ TEST_F(GameManagerTest, ABattleRequestStartsOnTheNextFrameAtTheMapCentre) {
     EXPECT_EQ(gm.CurrentGame(), GameMode::TeamBattle);
     EXPECT_EQ(sim.GetScene().FindObject("HangarProp"), nullptr);
     ASSERT_NE(gm.PlayerTransform(), nullptr);
-    EXPECT_EQ(gm.PlayerTransform()->Position(), eng::Vec3(0, 0.8f, 0));
+    EXPECT_EQ(gm.PlayerTransform()->Position(), eng::Vec3(0, MapBuilder::Height(0, 0) + 0.8f, 0));
     ASSERT_NE(gm.PlayerHealth(), nullptr);
     EXPECT_EQ(gm.PlayerHealth()->team, Team::Player);
     EXPECT_EQ(gm.PlayerHealth()->maxHealth, TankStats::T34.maxHealth);
