@@ -61,7 +61,10 @@ bool DetectGrid(const MeshData& m, Grid& g) {
     if (columns < 2 || v.size() % columns != 0) return false;
     const int rows = static_cast<int>(v.size() / columns);
     if (rows < 2) return false;
-    const float dx = v[1].x - v[0].x, dz = v[columns].z - v[0].z;
+    // The step from the whole span, not from the first cell: a grid computed in floats drifts by
+    // a few ulps per cell, which one cell's width would multiply by the column count.
+    const float dx = (v[columns - 1].x - v[0].x) / (columns - 1);
+    const float dz = (v[(rows - 1) * columns].z - v[0].z) / (rows - 1);
     if (!(dx > 0) || !(dz > 0)) return false;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {

@@ -7,6 +7,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/world/MapBuilder.h"
 #include "game/world/MapScenery.h"
 #include "game/world/Weather.h"
@@ -119,6 +121,28 @@ TEST_F(MapBuilderTest, BorderDashesAndWalls) {
     ASSERT_EQ(walls.size(), 4u);
     for (auto* w : walls) EXPECT_NE(w->Get<eng::Collider>(), nullptr);
     ASSERT_EQ(Named("Terrain").size(), 1u);
+}
+
+TEST_F(MapBuilderTest, TerrainColliderIsTheHeightFunction) {
+    MapBuilder::Build(scene);
+    auto* collider = Named("Terrain").at(0)->Get<eng::MeshCollider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_TRUE(collider->StoredAsHeightfield());
+    eng::PhysicsWorld& world = scene.System<eng::PhysicsWorld>();
+    for (int i : {0, 37, 95, 151, 189})  // a ray exactly on the far rim may slip past the field
+        for (int j : {3, 95, 188}) {
+            const float x = (static_cast<float>(j) / MapBuilder::GRID * 2 - 1) * MapBuilder::MAP;
+            const float z = (static_cast<float>(i) / MapBuilder::GRID * 2 - 1) * MapBuilder::MAP;
+            std::vector<eng::RaycastHit> hits;
+            world.RaycastAll(Vec3(x, 20, z), Vec3(0, -1, 0), 40, hits);
+            bool found = false;
+            for (const auto& h : hits) {
+                if (h.object->Name() != "Terrain") continue;
+                found = true;
+                EXPECT_NEAR(h.point.y, MapBuilder::Height(x, z), 1e-3f) << x << " " << z;
+            }
+            EXPECT_TRUE(found) << x << " " << z;
+        }
 }
 
 // The first draw of a seeded build chooses the layout: find a seed for each.
