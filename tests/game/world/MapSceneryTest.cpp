@@ -50,6 +50,30 @@ TEST_F(MapSceneryTest, CityHas48BuildingsAndDrawsSixValuesForEach) {
     EXPECT_EQ(eng::Random::Shared().NextU32(), expected.NextU32());
 }
 
+// A mud candidate inside the spawn clearing has drawn its two coordinates and draws nothing more.
+TEST_F(MapSceneryTest, ClearingSkipsConsumeOnlyTheirCoordinates) {
+    for (uint64_t seed = 1; seed < 5000; ++seed) {
+        eng::Rng oracle(seed);
+        const int count = oracle.Range(4, 7);
+        int skipped = 0;
+        for (int i = 0; i < count; ++i) {
+            const float x = oracle.Range(-73.0f, 73.0f), z = oracle.Range(-73.0f, 73.0f);
+            if (std::abs(x) < 10 && std::abs(z) < 10) {
+                ++skipped;
+                continue;
+            }
+            oracle.Range(5.0f, 8.0f);
+        }
+        if (skipped == 0) continue;
+        eng::Random::Seed(seed);
+        MapScenery::ScatterMud(scene);
+        EXPECT_EQ(static_cast<int>(MapBuilder::SpeedPatches.size()), count - skipped);
+        EXPECT_EQ(eng::Random::Shared().NextU32(), oracle.NextU32()) << "seed " << seed;
+        return;
+    }
+    FAIL() << "no seed put a mud candidate in the clearing";
+}
+
 TEST_F(MapSceneryTest, ContainerStacksStandOnTheGround) {
     eng::Random::Seed(5);
     MapScenery::BuildLayout(scene, 3);
