@@ -253,7 +253,7 @@ bool PreferenceStore::Save() {
 fs::path PreferenceStore::DataDirectory(const std::string& override) {
     if (!override.empty()) return fs::path(override);
     if (const char* d = std::getenv("BRONYA_DATA_DIR"); d && *d) return fs::path(d);
-    // The XDG spec says a relative XDG_DATA_HOME is invalid and must be ignored.
+    // The XDG base-directory rules call a relative XDG_DATA_HOME invalid: it must be ignored.
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return fs::path(x) / "bronya";
     const char* home = std::getenv("HOME");
     if (!home || !*home) {

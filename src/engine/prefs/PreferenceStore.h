@@ -53,7 +53,7 @@ public:
     size_t Size() const { return values.size(); }
 
     // The per-user data directory: `override` when not empty, else $BRONYA_DATA_DIR, else
-    // $XDG_DATA_HOME/bronya (when absolute, as the XDG spec requires), else ~/.local/share/bronya.
+    // $XDG_DATA_HOME/bronya (only when absolute, as the XDG base-directory rules require), else ~/.local/share/bronya.
     static std::filesystem::path DataDirectory(const std::string& override = "");
 
 private:
