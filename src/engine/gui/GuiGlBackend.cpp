@@ -39,22 +39,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[512] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("GUI shader does not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 void SetSampling(GLenum filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -131,29 +115,13 @@ GuiGlBackend::GuiGlBackend() {
 }
 
 void GuiGlBackend::Create() {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
+    if (!shader.Build(kVertexShader, kFragmentShader, error)) {
+        error = "GUI shader: " + error;
         return;
     }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        error = "GUI shader does not link";
-        glDeleteProgram(p);
-        return;
-    }
-    program = p;
-    uScreen = glGetUniformLocation(p, "uScreen");
-    uTexture = glGetUniformLocation(p, "uTexture");
-    uCoverage = glGetUniformLocation(p, "uCoverage");
+    uScreen = shader.Uniform("uScreen");
+    uTexture = shader.Uniform("uTexture");
+    uCoverage = shader.Uniform("uCoverage");
 
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
@@ -186,7 +154,6 @@ GuiGlBackend::~GuiGlBackend() {
     if (ebo) glDeleteBuffers(1, &ebo);
     if (vbo) glDeleteBuffers(1, &vbo);
     if (vao) glDeleteVertexArrays(1, &vao);
-    if (program) glDeleteProgram(program);
 }
 
 uint32_t GuiGlBackend::AtlasTexture(const GlyphAtlas* atlas, int page) {
@@ -249,7 +216,7 @@ void GuiGlBackend::Draw(const GuiDrawList& list, const GlyphAtlas* atlas, Vec2 g
     // The GUI covers the whole drawable, whatever viewport the last camera left.
     glViewport(0, 0, static_cast<GLsizei>(guiSize.x), static_cast<GLsizei>(guiSize.y));
 
-    glUseProgram(program);
+    glUseProgram(shader.Id());
     glBindVertexArray(vao);
     glEnable(GL_BLEND);
     glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/gl/GlProgram.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -22,7 +24,7 @@ public:
     GuiGlBackend(const GuiGlBackend&) = delete;
     GuiGlBackend& operator=(const GuiGlBackend&) = delete;
 
-    bool Ok() const { return program != 0; }
+    bool Ok() const { return shader.Id() != 0; }
     const std::string& Error() const { return error; }
 
     // `guiSize` is the GUI's screen size, which is the drawable's size in pixels (Input::ScreenSize).
@@ -40,7 +42,8 @@ private:
     uint32_t UserTexture(const class GuiTexture& t);
     void Evict();
 
-    uint32_t program = 0, vao = 0, vbo = 0, ebo = 0, white = 0;
+    gl::GlProgram shader;
+    uint32_t vao = 0, vbo = 0, ebo = 0, white = 0;
     int uScreen = -1, uTexture = -1, uCoverage = -1;
     std::vector<CachedTexture> atlasPages;
     std::unordered_map<uint64_t, CachedTexture> userTextures;
