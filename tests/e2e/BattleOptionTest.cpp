@@ -7,29 +7,15 @@
 #include <filesystem>
 #include <string>
 
+#include "RunProcess.h"
+
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
+using RunResult = e2e::ProcessResult;
 
-RunResult Execute(const std::string& args) {
-    RunResult r;
-    FILE* pipe = popen((std::string(BRONYA_GAME_EXE) + " " + args + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+RunResult Execute(const std::string& args) { return e2e::Run(std::string(BRONYA_GAME_EXE) + " " + args); }
 
-std::string DataDir() {
-    auto dir = std::filesystem::temp_directory_path() / ("bronya-e2e-battle-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
+std::string DataDir() { return e2e::TempDataDir("battle"); }
 
 TEST(BattleOption, AKnownModeRunsHeadless) {
     const RunResult r =

@@ -14,29 +14,15 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "RunProcess.h"
+
 namespace {
 
-struct ProcessResult {
-    int status = -1;
-    std::string output;
-};
+using e2e::ProcessResult;
 
-ProcessResult Execute(const std::string& command) {
-    ProcessResult r;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+ProcessResult Execute(const std::string& command) { return e2e::Run(command); }
 
-std::string TempDataDir() {
-    auto dir = std::filesystem::temp_directory_path() / ("bronya-e2e-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
+std::string TempDataDir() { return e2e::TempDataDir("exe"); }
 
 TEST(Game, HeadlessFramesExitsCleanly) {
     const ProcessResult r =
