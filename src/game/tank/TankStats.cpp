@@ -6,6 +6,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/Health.h"
+#include "game/tank/TankController.h"
 
 namespace game {
 
@@ -348,7 +349,18 @@ void TankStats::ApplyTo(eng::SceneObject& tank, int up) const {
     // the hull turn rate max(t, 20) and the turret rate t = turretTurnSpeed x TurretSpeedScale go
     // to the driving, turret and AI components.
     const float v = MaxSpeedUp(up) * 0.6f;
+    const float a = AccelTime() * 3;
+    const float h = std::max(turretTurnSpeed * TurretSpeedScale, 20.0f);
     if (auto* body = tank.Get<eng::RigidBody>()) body->SetMass(massKg);
+    if (auto* drive = tank.Get<TankController>()) {
+        drive->accelTime = a;
+        drive->brakeTime = 0.6f * a;
+        drive->turnSpeed = h;
+        drive->maxForwardSpeed = v;
+        drive->maxReverseSpeed = 0.45f * v;
+        drive->wheeled = wheeled;
+        drive->engineModes = engineModes;
+    }
     if (auto* audio = tank.Get<TankAudio>()) audio->maxSpeed = v;
     if (auto* health = tank.Get<Health>()) health->maxHealth = maxHealth;
 }

@@ -102,6 +102,7 @@ void MapBuilder::BuildTerrain(eng::Scene& scene) {
     auto* collider = terrain->Add<eng::MeshCollider>();
     collider->SetUseHeightfield(true);
     collider->SetMesh(std::move(collision));
+    collider->SetLayer(GroundLayer);
 }
 
 std::shared_ptr<eng::Texture2D> MapBuilder::BuildGroundTexture() {

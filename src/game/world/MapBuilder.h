@@ -23,6 +23,8 @@ public:
     static constexpr float MAP = 140;  // half the side of the terrain square
     static constexpr float PLAY = 85;  // half the side of the playable square (the border)
     static constexpr int GRID = 190;   // terrain cells per side; 191 x 191 vertices
+    // Collision layer of the terrain alone, so that obstacle sweeps can leave it out.
+    static constexpr int GroundLayer = 8;
 
     struct SpeedPatch {
         eng::Vec3 center;  // only x and z are used

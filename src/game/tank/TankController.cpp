@@ -1,0 +1,184 @@
+#include "game/tank/TankController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/RigidBody.h"
+#include "game/flow/GameManager.h"
+#include "game/input/TankInput.h"
+#include "game/sound/Sfx.h"
+#include "game/tank/Health.h"
+#include "game/tank/TankPhysics.h"
+#include "game/world/MapBuilder.h"
+
+namespace game {
+
+using eng::Vec3;
+namespace math = eng::math;
+
+namespace {
+
+// Rotations closer than this to their target are left alone, degrees.
+constexpr float kAlignDeadZone = 0.16f;
+// Speeds this close to zero count as standing for the choice of smoothing time, m/s.
+constexpr float kStanding = 0.05f;
+
+bool BattleRunning() {
+    GameManager* gm = GameManager::Instance();
+    return !gm || gm->IsPlaying();
+}
+
+}  // namespace
+
+void TankController::OnCreate() {
+    rb = Get<eng::RigidBody>();
+    health = Get<Health>();
+}
+
+void TankController::Start() {
+    yaw = GetTransform().EulerAngles().y;
+}
+
+void TankController::Update() {
+    if (BattleRunning() && GetInput().GetKeyDown('x')) ToggleMode();
+}
+
+void TankController::ToggleMode() {
+    if (wheeled)
+        wheelMode = 1 - wheelMode;
+    else if (engineModes)
+        megaMode = !megaMode;
+}
+
+bool TankController::Immobilised() const {
+    return false;
+}
+
+float TankController::SpeedMul() const {
+    return 1;
+}
+
+void TankController::FixedUpdate() {
+    if (!BattleRunning() || !rb) return;
+    const float dt = GetTime().FixedDeltaTime();
+    if (aimingOverride)
+        AimingStep(dt);
+    else
+        DriveStep(dt);
+}
+
+void TankController::SmoothSpeed(float throttle, float top, float dt) {
+    const float target = throttle * top;
+    const bool sameSign = (target >= 0) == (currentSpeed >= 0);
+    const bool accelerating = throttle != 0 && (std::abs(currentSpeed) <= kStanding || sameSign);
+    currentSpeed = math::SmoothDamp(currentSpeed, target, speedVel, accelerating ? accelTime : brakeTime, dt);
+}
+
+Vec3 TankController::SlideAndSample(Vec3 pos, float dt, Vec3& normal, float& ground) {
+    eng::RigidBody* body = rb.Get();
+    const Vec3 step = math::HeadingDir(yaw) * (currentSpeed * dt);
+    const Vec3 slid = TankPhysics::CollideMove(body, step);
+    const float x = math::Clamp(pos.x + slid.x, -kPlayLimit, kPlayLimit);
+    const float z = math::Clamp(pos.z + slid.z, -kPlayLimit, kPlayLimit);
+    float height = 0;
+    // Off every ground the hull keeps its height rather than climbing by Hover each step.
+    if (TankPhysics::SampleGround(GetScene(), Vec3(x, pos.y + slid.y, z), normal, height))
+        ground = height + TankPhysics::Hover;
+    else
+        ground = pos.y;
+    return Vec3(x, pos.y, z);
+}
+
+void TankController::RotateToward(eng::Quat target, float dt) {
+    eng::RigidBody* body = rb.Get();
+    const eng::Quat current = body->Rotation();
+    if (math::Angle(current, target) < kAlignDeadZone) return;
+    body->MoveRotation(math::RotateTowards(current, target, alignSpeed * dt));
+}
+
+void TankController::DriveStep(float dt) {
+    eng::RigidBody* body = rb.Get();
+    eng::Input& in = GetInput();
+    const bool stuck = Immobilised();
+    const float throttle = stuck ? 0 : TankInput::Vertical(in);
+    const float steer = stuck ? 0 : TankInput::Horizontal(in);
+
+    float top = maxForwardSpeed;
+    float k = 1;
+    if (wheeled) {
+        if (wheelMode == 1)
+            top += megaSpeedBonus;
+        else
+            k = 3;
+    }
+    if (engineModes && megaMode) top *= megaMultiplier;
+    top *= SpeedMul();
+    const Vec3 pos = body->Position();
+    const float g = MapBuilder::TerrainSpeedMul(pos, math::HeadingDir(yaw));
+    if (throttle >= 0)
+        top *= g;
+    else
+        top = maxReverseSpeed;
+
+    SmoothSpeed(throttle, top, dt);
+    smoothSteer = math::SmoothDamp(smoothSteer, steer, steerVel, steerSmoothTime, dt);
+
+    float rate = k * turnSpeed;
+    if (wheeled) rate *= math::Clamp(std::abs(currentSpeed) / std::max(0.35f * maxForwardSpeed, 0.5f), 0, 1);
+    yaw += smoothSteer * rate * dt * (throttle < 0 ? -1.0f : 1.0f);
+
+    // Tanks are placed, not pushed: whatever a contact gave the body is dropped.
+    body->SetVelocity(Vec3(0));
+    body->SetAngularVelocity(Vec3(0));
+
+    Vec3 normal;
+    float ground = 0;
+    const Vec3 next = SlideAndSample(pos, dt, normal, ground);
+    if (!airborne && pos.y - ground > kStepDown) {
+        airborne = true;
+        fallVel = 0;
+        fallStartY = pos.y;
+    }
+    if (airborne) {
+        fallVel -= kFallGravity * dt;
+        const float y = pos.y + fallVel * dt;
+        if (y > ground) {
+            body->MovePosition(Vec3(next.x, y, next.z));
+            RotateToward(math::Euler(0, yaw, 0), dt);
+            return;
+        }
+        airborne = false;
+        fallVel = 0;
+        ApplyFallDamage(fallStartY - ground);
+    }
+    body->MovePosition(Vec3(next.x, ground, next.z));
+    RotateToward(TankPhysics::AlignedRotation(normal, yaw), dt);
+}
+
+void TankController::AimingStep(float dt) {
+    eng::RigidBody* body = rb.Get();
+    const float throttle = bodyMove && !Immobilised() ? TankInput::Vertical(GetInput()) : 0;
+    yaw = math::MoveTowardsAngle(yaw, aimYaw, turnSpeed * dt);
+    if (std::abs(math::DeltaAngle(yaw, aimYaw)) < 1e-4f) yaw = aimYaw;
+    const float top = throttle >= 0 ? maxForwardSpeed * SpeedMul() : maxReverseSpeed;
+    SmoothSpeed(throttle, top, dt);
+
+    body->SetVelocity(Vec3(0));
+    body->SetAngularVelocity(Vec3(0));
+    Vec3 normal;
+    float ground = 0;
+    const Vec3 next = SlideAndSample(body->Position(), dt, normal, ground);
+    body->MovePosition(Vec3(next.x, ground, next.z));
+    RotateToward(TankPhysics::AlignedRotation(normal, yaw), dt);
+}
+
+void TankController::ApplyFallDamage(float fall) {
+    if (fall < kSafeFall) return;
+    const Vec3 at = rb ? rb->Position() : GetTransform().Position();
+    GetScene().System<eng::AudioSystem>().PlayClipAtPoint(Sfx::Boom(), at, 0.5f);
+    if (Health* h = health.Get()) h->TakeDamage((fall - kSafeFall) * kFallDamagePerMetre);
+}
+
+}  // namespace game

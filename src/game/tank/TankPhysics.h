@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/math/Math.h"
+
+namespace eng {
+class RigidBody;
+class Scene;
+struct RaycastHit;
+}  // namespace eng
+
+namespace game {
+
+// Ground contact and sliding moves shared by everything that drives: the player's tank, the
+// computer tanks, the convoy truck and the networked tank. Only objects named "Terrain" or
+// "Drivable" are ground; everything else with a collider is an obstacle.
+class TankPhysics {
+public:
+    // Height of a hull's origin above the ground it stands on, metres.
+    static constexpr float Hover = 0.5f;
+    // Gap kept between a moving body and the obstacle it stops at, metres.
+    static constexpr float Skin = 0.12f;
+
+    // Ground under `position`: a ray from 6 m above it, 18 m down, triggers included. On a hit,
+    // normal and height are the nearest ground hit's and the result is true; otherwise normal is
+    // straight up, height is position.y and the result is false.
+    static bool SampleGround(eng::Scene& scene, eng::Vec3 position, eng::Vec3& normal, float& height);
+    // Attitude of a hull heading `yaw` degrees standing on a surface with `normal`.
+    static eng::Quat AlignedRotation(eng::Vec3 normal, float yaw);
+    // The part of the displacement `step` the body can make without entering an obstacle, with
+    // the rest slid along the obstacle's surface; it stops Skin short of what it meets. Meeting
+    // another rigid body rams it when this body carries a TankRam.
+    static eng::Vec3 CollideMove(eng::RigidBody* rb, eng::Vec3 step);
+
+private:
+    // Nearest obstacle met by sweeping the body's colliders `dist` metres along the unit `dir`.
+    static bool TrySweep(eng::RigidBody& rb, eng::Vec3 dir, float dist, eng::RaycastHit& best);
+    static bool IsGround(const eng::RaycastHit& hit);
+};
+
+}  // namespace game
