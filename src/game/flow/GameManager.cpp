@@ -13,6 +13,7 @@
 #include "game/hangar/SettingsData.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/Health.h"
+#include "game/tank/TankRig.h"
 #include "game/tank/TankStats.h"
 #include "game/world/MapBuilder.h"
 #include "game/world/SceneFactory.h"
@@ -149,7 +150,8 @@ void GameManager::BuildCommon() {
     }
 
     // The player always starts at the map centre, just above the ground.
-    const TankRig rig = BuildPlayer(eng::Vec3(0, MapBuilder::Height(0, 0) + kSpawnLift, 0), *stats);
+    const TankRig rig =
+        SceneFactory::BuildPlayer(GetScene(), eng::Vec3(0, MapBuilder::Height(0, 0) + kSpawnLift, 0), *stats);
     player = rig.root;
     eng::SceneObject* root = rig.root.Get();
     playerHealth = root->Get<Health>();
@@ -166,16 +168,6 @@ void GameManager::BuildCommon() {
     eng::SceneObject* sight = rig.sight.Get();
     SceneFactory::BuildCamera(GetScene(), &root->GetTransform(), sight ? &sight->GetTransform() : nullptr);
     Weather::ApplyCamera(eng::Camera::Main(GetScene()));
-}
-
-TankRig GameManager::BuildPlayer(eng::Vec3 position, const TankStats& stats) {
-    eng::SceneObject* root = GetScene().Create("PlayerTank");
-    root->GetTransform().SetPosition(position);
-    root->Add<Health>()->Init(Team::Player, stats.maxHealth);
-    root->Add<TankAudio>();
-    TankRig rig;
-    rig.root = root;
-    return rig;
 }
 
 void GameManager::RunSetup() {

@@ -107,7 +107,6 @@ private:
 
     void ClearScene();
     void BuildCommon();
-    TankRig BuildPlayer(eng::Vec3 position, const TankStats& stats);
     void RunSetup();
     // Ends the battle once; the first outcome is final.
     void EndBattle(bool won, int coins, const std::string& text);

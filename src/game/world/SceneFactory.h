@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/math/Math.h"
 #include "engine/render/Primitives.h"
@@ -12,6 +14,12 @@ class Transform;
 }  // namespace eng
 
 namespace game {
+
+class TankDamage;
+class TankStats;
+struct TankRig;
+enum class Team : int32_t;
+enum class TrackSide : int32_t;
 
 // Builders of the game's procedural objects. Every model is assembled from coloured primitives:
 // a box is a cube of edge 1, a sphere has diameter 1, a cylinder diameter 1 and height 2 along Y,
@@ -31,12 +39,40 @@ public:
     // The battle world: every old light goes, the map is built from the shared generator, then
     // the sun, lit by the current weather.
     static void BuildEnvironment(eng::Scene& scene);
-    // The main camera of a battle (made when missing) with its audio listener, following `tank`.
+    // The main camera of a battle (made when missing) with its audio listener and an enabled
+    // TankCameraFollow on `tank` and `sight` (either may be null).
     static void BuildCamera(eng::Scene& scene, eng::Transform* tank, eng::Transform* sight);
     // The hangar island: ground, eleven trees, nine clouds below the rim, its sun and camera.
     static void BuildHangar(eng::Scene& scene);
     static void BuildTree(eng::Scene& scene, eng::Vec3 pos, float scale);
     static void BuildCloud(eng::Scene& scene, eng::Vec3 pos);
+
+    // The model of every kind of tank, root named `name` at world `pos`: hull, tracks (hit
+    // zones), running gear (wheels or road wheels), a turret or a casemate, the gun on the
+    // "TurretYaw" / "GunPitch" pivots with its "Muzzle" ("Muzzle2" for two barrels) and "Sight"
+    // points, the root's box collider and a gravity-free rigid body. Casemate types are those
+    // with `artillery` or `tankDestroyer`; `redStar` marks a turret's sides.
+    static TankRig BuildT34(eng::Scene& scene, eng::Vec3 pos, const std::string& name, eng::Color body,
+                            eng::Color turret, bool redStar, bool wheeled, bool doubleBarrel, bool artillery,
+                            bool tankDestroyer);
+    // One track of `side` under `parent`: a box that keeps its collider (the only separately hit
+    // part of a tank) with a HitZone pointing at `damage` (may be null).
+    static eng::SceneObject* MakeTrack(eng::Transform& parent, TrackSide side, TankDamage* damage);
+    // Battle paint (body, turret) of a catalogue entry.
+    static std::pair<eng::Color, eng::Color> BodyColors(const TankStats& s);
+    // Sandbags on the glacis and side screens: the player's extra armour, visual only.
+    static void AddArmorVisual(eng::Transform& root);
+    // The player's tank with its components; the caller applies the catalogue values.
+    static TankRig BuildPlayer(eng::Scene& scene, eng::Vec3 pos, const TankStats& stats);
+    // A computer tank of `team` at upgrade level `up`, catalogue values applied. `label` is the
+    // name shown over it.
+    static eng::SceneObject* BuildAITank(eng::Scene& scene, eng::Vec3 pos, Team team, const TankStats& stats,
+                                         int up, std::optional<std::string> label = std::nullopt);
+    // A level-0 T-34 of the enemy side.
+    static eng::SceneObject* BuildEnemy(eng::Scene& scene, eng::Vec3 pos);
+    // The module panel's model: white, kinematic, no components.
+    static eng::SceneObject* BuildShowcaseTank(eng::Scene& scene, bool wheeled, bool doubleBarrel,
+                                               bool artillery, bool tankDestroyer);
 };
 
 }  // namespace game

@@ -5,10 +5,15 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Scene.h"
 #include "engine/objects/PrimitiveObject.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "game/hangar/GarageData.h"
+#include "game/tank/TankCameraFollow.h"
+#include "game/tank/TankRig.h"
+#include "game/tank/TankStats.h"
 #include "game/world/HangarSpin.h"
 #include "game/world/MapBuilder.h"
 #include "game/world/Mats.h"
@@ -64,15 +69,11 @@ void SceneFactory::BuildEnvironment(Scene& scene) {
 void SceneFactory::BuildCamera(Scene& scene, eng::Transform* tank, eng::Transform* sight) {
     eng::Camera* camera = MainCameraWithListener(scene);
     camera->fieldOfView = 60;
-    // Start behind and above the tank, looking at it; the chase camera takes over from here once
-    // tanks carry one.
-    (void)sight;
-    if (tank) {
-        eng::Transform& ct = camera->GetTransform();
-        const Vec3 target = tank->Position() + Vec3(0, 1.5f, 0);
-        ct.SetPosition(target - tank->Forward() * 9.0f + Vec3(0, 3.5f, 0));
-        ct.SetRotation(math::LookRotation(target - ct.Position()));
-    }
+    auto* follow = camera->Get<TankCameraFollow>();
+    if (!follow) follow = camera->Object().Add<TankCameraFollow>();
+    follow->SetEnabled(true);
+    follow->target = tank ? &tank->Object() : nullptr;
+    follow->sight = sight ? &sight->Object() : nullptr;
 }
 
 void SceneFactory::BuildTree(Scene& scene, Vec3 pos, float s) {
@@ -130,12 +131,22 @@ void SceneFactory::BuildHangar(Scene& scene) {
         const float a = i / 9.0f * 2 * math::kPi;
         BuildCloud(scene, Vec3(42 * std::cos(a), -7.0f - 3 * (i % 3), 42 * std::sin(a)));
     }
-    // The showroom tank joins the pad once tank models exist.
+    // The showroom tank shows the selected tank's silhouette, always in the hangar's green.
+    const TankStats& selected = *TankStats::All[GarageData::SelectedIndex()];
+    const TankRig rig =
+        BuildT34(scene, Vec3(0), "HangarTank", Color{0.22f, 0.3f, 0.16f}, Color{0.24f, 0.32f, 0.18f}, true,
+                 selected.wheeled, selected.doubleBarrel, selected.artillery, selected.tankDestroyer);
+    SceneObject* showroom = rig.root.Get();
+    showroom->Get<eng::RigidBody>()->SetKinematic(true);
+    showroom->GetTransform().SetPosition(Vec3(0, 0.4f, 0));
+    showroom->Add<HangarSpin>();
 
     MakeSun(scene, Color{1, 0.97f, 0.88f}, 1.2f, Vec3(45, 40, 0));
     settings.ambientLight = Color{0.5f, 0.52f, 0.58f};
 
     eng::Camera* camera = MainCameraWithListener(scene);
+    // The hangar camera stands still.
+    for (TankCameraFollow* follow : camera->Object().GetAll<TankCameraFollow>()) scene.DestroyNow(follow);
     eng::Transform& ct = camera->GetTransform();
     ct.SetPosition(Vec3(5.2f, 3.5f, -8));
     ct.SetRotation(math::LookRotation(Vec3(0, 0.6f, 0) - ct.Position()));
