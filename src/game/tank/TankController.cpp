@@ -4,12 +4,16 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/RigidBody.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/GameState.h"
 #include "game/input/TankInput.h"
 #include "game/sound/Sfx.h"
 #include "game/tank/Health.h"
+#include "game/tank/TankCrew.h"
+#include "game/tank/TankDamage.h"
+#include "game/tank/TankModules.h"
 #include "game/tank/TankPhysics.h"
 #include "game/world/MapBuilder.h"
 
@@ -26,14 +30,16 @@ constexpr float kAlignDeadZone = 0.16f;
 constexpr float kStanding = 0.05f;
 
 bool BattleRunning() {
-    GameManager* gm = GameManager::Instance();
-    return !gm || gm->IsPlaying();
+    return GameState::IsPlaying();
 }
 
 }  // namespace
 
 void TankController::OnCreate() {
     rb = Get<eng::RigidBody>();
+    damage = Get<TankDamage>();
+    modules = Get<TankModules>();
+    crew = Get<TankCrew>();
     health = Get<Health>();
 }
 
@@ -53,11 +59,16 @@ void TankController::ToggleMode() {
 }
 
 bool TankController::Immobilised() const {
+    if (const TankDamage* d = damage.Get(); d && (d->LeftBroken() || d->RightBroken() || d->Repairing()))
+        return true;
+    if (const TankModules* m = modules.Get(); m && (m->EngineDead() || m->Repairing())) return true;
+    if (const TankCrew* c = crew.Get(); c && c->DriverDown()) return true;
     return false;
 }
 
 float TankController::SpeedMul() const {
-    return 1;
+    const TankModules* m = modules.Get();
+    return m ? m->SpeedMul() : 1;
 }
 
 void TankController::FixedUpdate() {
@@ -179,6 +190,15 @@ void TankController::ApplyFallDamage(float fall) {
     const Vec3 at = rb ? rb->Position() : GetTransform().Position();
     GetScene().System<eng::AudioSystem>().PlayClipAtPoint(Sfx::Boom(), at, 0.5f);
     if (Health* h = health.Get()) h->TakeDamage((fall - kSafeFall) * kFallDamagePerMetre);
+    if (fall <= kHardFall) return;
+    if (eng::Random::Value() < 0.6f) {
+        const TrackSide side = eng::Random::Value() < 0.5f ? TrackSide::Left : TrackSide::Right;
+        if (TankDamage* d = damage.Get()) d->BreakTrack(side);
+    }
+    if (TankModules* m = modules.Get()) m->HitRandom();
+    if (eng::Random::Value() < 0.5f) {
+        if (TankCrew* c = crew.Get()) c->HurtRandom();
+    }
 }
 
 }  // namespace game

@@ -13,6 +13,9 @@ class RigidBody;
 namespace game {
 
 class Health;
+class TankCrew;
+class TankDamage;
+class TankModules;
 
 // Drives the player's tank: every physics step turns throttle and steering into a speed and a
 // heading, slides the hull along obstacles, keeps it Hover above the ground tilted to the slope,
@@ -40,6 +43,8 @@ public:
     // Height lost (m) from which a landing hurts, and hit points per metre beyond it.
     static constexpr float kSafeFall = 3;
     static constexpr float kFallDamagePerMetre = 60;
+    // Beyond this fall (m) a landing may also cost a track and a crew member and hits a module.
+    static constexpr float kHardFall = 5;
     // Downward acceleration while airborne, m/s^2, and the drop followed without falling, m.
     static constexpr float kFallGravity = 22;
     static constexpr float kStepDown = 0.7f;
@@ -78,6 +83,9 @@ private:
     float SpeedMul() const;
 
     eng::Ref<eng::RigidBody> rb;
+    eng::Ref<TankDamage> damage;
+    eng::Ref<TankModules> modules;
+    eng::Ref<TankCrew> crew;
     eng::Ref<Health> health;
 
     bool megaMode = false;

@@ -56,8 +56,8 @@ public:
                             eng::Color turret, bool redStar, bool wheeled, bool doubleBarrel, bool artillery,
                             bool tankDestroyer);
     // One track of `side` under `parent`: a box that keeps its collider (the only separately hit
-    // part of a tank) with a HitZone pointing at `damage` (may be null).
-    static eng::SceneObject* MakeTrack(eng::Transform& parent, TrackSide side, TankDamage* damage);
+    // part of a tank) with a HitZone pointing at `damage`.
+    static eng::SceneObject* MakeTrack(eng::Transform& parent, TrackSide side, TankDamage& damage);
     // Battle paint (body, turret) of a catalogue entry.
     static std::pair<eng::Color, eng::Color> BodyColors(const TankStats& s);
     // Sandbags on the glacis and side screens: the player's extra armour, visual only.

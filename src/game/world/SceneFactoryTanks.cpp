@@ -10,7 +10,11 @@
 #include "game/sound/TankAudio.h"
 #include "game/tank/Health.h"
 #include "game/tank/HitZone.h"
+#include "game/tank/ModularArmor.h"
 #include "game/tank/TankController.h"
+#include "game/tank/TankCrew.h"
+#include "game/tank/TankDamage.h"
+#include "game/tank/TankModules.h"
 #include "game/tank/TankRam.h"
 #include "game/tank/TankRig.h"
 #include "game/tank/TankStats.h"
@@ -33,7 +37,6 @@ constexpr PrimitiveType kSph = PrimitiveType::Sphere;
 
 const Color kMetal{0.14f, 0.15f, 0.13f};
 const Color kWheel{0.17f, 0.17f, 0.17f};
-const Color kTrack{0.1f, 0.1f, 0.1f};
 const Color kRed{0.65f, 0.06f, 0.06f};
 
 // One row of a parts table. `paint` picks the colour: 'B' body, 'T' turret, 'M' metal, 'S' red.
@@ -170,8 +173,9 @@ TankRig SceneFactory::BuildT34(eng::Scene& scene, Vec3 pos, const std::string& n
     BuildParts(rt, kHull, body, turret);
     if (!casemate) BuildParts(rt, kTurretedHull, body, turret);
 
-    MakeTrack(rt, TrackSide::Right, nullptr);
-    MakeTrack(rt, TrackSide::Left, nullptr);
+    auto* damage = root->Add<TankDamage>();
+    damage->rightTrack = MakeTrack(rt, TrackSide::Right, *damage);
+    damage->leftTrack = MakeTrack(rt, TrackSide::Left, *damage);
     BuildRunningGear(rt, wheeled);
 
     SceneObject* yawPivot = EmptyChild(scene, rt, "TurretYaw", Vec3(0, 0.5f, -0.15f));
@@ -214,19 +218,8 @@ TankRig SceneFactory::BuildT34(eng::Scene& scene, Vec3 pos, const std::string& n
     return rig;
 }
 
-SceneObject* SceneFactory::MakeTrack(Transform& parent, TrackSide side, TankDamage* damage) {
-    const bool right = side == TrackSide::Right;
-    SceneObject* track =
-        eng::CreatePrimitive(parent.Object().GetScene(), kBox, right ? "TrackRight" : "TrackLeft", true);
-    Transform& t = track->GetTransform();
-    t.SetParent(&parent, false);
-    t.SetLocalPosition(Vec3(right ? 1.12f : -1.12f, -0.18f, 0));
-    t.SetLocalScale(Vec3(0.5f, 0.5f, 4.3f));
-    track->Get<eng::MeshRenderer>()->SetMaterial(Mats::Lit(kTrack));
-    auto* zone = track->Add<HitZone>();
-    zone->side = side;
-    (void)damage;
-    return track;
+SceneObject* SceneFactory::MakeTrack(Transform& parent, TrackSide side, TankDamage& damage) {
+    return TankDamage::BuildTrack(parent, side, damage);
 }
 
 std::pair<Color, Color> SceneFactory::BodyColors(const TankStats& s) {
@@ -257,9 +250,12 @@ TankRig SceneFactory::BuildPlayer(eng::Scene& scene, Vec3 pos, const TankStats& 
                            stats.artillery, stats.tankDestroyer);
     SceneObject* root = rig.root.Get();
     root->Add<Health>()->Init(Team::Player, stats.maxHealth);
+    root->Add<TankModules>();
+    root->Add<TankCrew>();
     root->Add<TankRam>();
     root->Add<TankAudio>();
     root->Add<TankController>();
+    root->Add<ModularArmor>();
     AddArmorVisual(root->GetTransform());
     return rig;
 }
@@ -274,6 +270,8 @@ SceneObject* SceneFactory::BuildAITank(eng::Scene& scene, Vec3 pos, Team team, c
     SceneObject* root = rig.root.Get();
     root->Add<Health>()->Init(team, stats.maxHealth);
     (void)label;  // shown by the floating health bar
+    root->Add<TankModules>();
+    root->Add<TankCrew>();
     root->Add<TankRam>();
     root->Add<TankAudio>();
     stats.ApplyTo(*root, up);
