@@ -44,7 +44,9 @@ void TankController::OnCreate() {
 }
 
 void TankController::Start() {
-    yaw = GetTransform().EulerAngles().y;
+    const Vec3 f = GetTransform().Forward();
+    yaw = math::Heading(f.x, f.z);
+    if (eng::RigidBody* body = rb.Get()) TankPhysics::IgnoreGroundContacts(*body);
 }
 
 void TankController::Update() {

@@ -85,6 +85,17 @@ bool TankPhysics::TrySweep(eng::RigidBody& rb, Vec3 dir, float dist, eng::Raycas
     return false;
 }
 
+void TankPhysics::IgnoreGroundContacts(eng::RigidBody& rb) {
+    auto* world = rb.GetScene().FindSystem<eng::PhysicsWorld>();
+    auto* own = rb.Get<eng::Collider>();
+    if (!world || !own) return;
+    for (eng::Collider* c : rb.GetScene().FindAll<eng::Collider>()) {
+        if (c->IsTrigger()) continue;
+        const std::string& name = c->Object().Name();
+        if (name == "Terrain" || name == "Drivable") world->IgnoreCollision(*own, *c);
+    }
+}
+
 Vec3 TankPhysics::CollideMove(eng::RigidBody* rb, Vec3 step) {
     const float len = math::Length(step);
     if (len < kMinMove || !rb) return step;

@@ -30,6 +30,10 @@ public:
     // the rest slid along the obstacle's surface; it stops Skin short of what it meets. Meeting
     // another rigid body rams it when this body carries a TankRam.
     static eng::Vec3 CollideMove(eng::RigidBody* rb, eng::Vec3 step);
+    // Stops the physics world from pushing the body out of the ground it hovers over: a hull
+    // tilted to the slope dips into a curved terrain at its ends, and the contact would shove it
+    // back every step. The driving code keeps it on the ground instead.
+    static void IgnoreGroundContacts(eng::RigidBody& rb);
 
 private:
     // Nearest obstacle met by sweeping the body's colliders `dist` metres along the unit `dir`.
