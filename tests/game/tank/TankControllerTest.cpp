@@ -19,6 +19,21 @@ using testing::DriveWorld;
 // Half the length of the hull box and of the tracks, metres.
 constexpr float kHalfLength = 2.15f;
 
+TEST(TankController, CatalogueValuesReachTheController) {
+    DriveWorld w;
+    EXPECT_NEAR(w.drive->maxForwardSpeed, 55 / 3.6f * 0.6f, 1e-4f);
+    EXPECT_NEAR(w.drive->maxReverseSpeed, 0.45f * 55 / 3.6f * 0.6f, 1e-4f);
+    EXPECT_NEAR(w.drive->accelTime, 3.75f, 1e-4f);
+    EXPECT_NEAR(w.drive->brakeTime, 2.25f, 1e-4f);
+    EXPECT_FLOAT_EQ(w.drive->turnSpeed, 20);
+    EXPECT_FALSE(w.drive->wheeled);
+    EXPECT_FALSE(w.drive->engineModes);
+    DriveWorld wheels(TankStats::X47);
+    EXPECT_TRUE(wheels.drive->wheeled);
+    DriveWorld boosted(TankStats::IS_1);
+    EXPECT_TRUE(boosted.drive->engineModes);
+}
+
 TEST(TankController, BrokenTrackBrakesToAStopAndBlocksSteering) {
     DriveWorld w;
     w.Hold({'w'}, 3);
@@ -39,6 +54,19 @@ TEST(TankController, BrokenTrackBrakesToAStopAndBlocksSteering) {
     w.sim.StepSeconds(1);
     EXPECT_NEAR(eng::math::Distance(w.Pos(), stopped), 0, 0.01f);
     EXPECT_FLOAT_EQ(w.drive->Yaw(), yaw);
+}
+
+TEST(TankController, ArtillerySightTurnsTheHullEvenOnABrokenTrack) {
+    DriveWorld w;
+    w.rig.root->Get<TankDamage>()->BreakTrack(TrackSide::Right);
+    w.drive->aimingOverride = true;
+    w.drive->bodyMove = true;
+    w.drive->aimYaw = -30;  // the shorter way is to the left
+    w.Hold({'w', 'd'}, 1);
+    EXPECT_NEAR(w.drive->Yaw(), -20, 0.5f);  // 20 degrees per second
+    EXPECT_EQ(w.drive->CurrentSpeed(), 0);   // the throttle stays blocked
+    w.Hold({}, 1);
+    EXPECT_FLOAT_EQ(w.drive->Yaw(), -30);
 }
 
 TEST(TankController, SteeringIsMirroredInReverse) {
