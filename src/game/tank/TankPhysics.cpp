@@ -1,5 +1,7 @@
 #include "game/tank/TankPhysics.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/Scene.h"

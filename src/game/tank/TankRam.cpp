@@ -1,6 +1,7 @@
 #include "game/tank/TankRam.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
