@@ -1,6 +1,5 @@
 #include "game/tank/TankCameraFollow.h"
 
-
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
