@@ -13,7 +13,8 @@ namespace eng {
 class MeshCollider : public Collider {
 public:
     MeshCollider() = default;
-    explicit MeshCollider(std::shared_ptr<const MeshData> mesh) : mesh(std::move(mesh)) {}
+    explicit MeshCollider(std::shared_ptr<const MeshData> mesh, bool useHeightfield = false)
+        : mesh(std::move(mesh)), useHeightfield(useHeightfield) {}
     Shape GetShape() const override { return Shape::Mesh; }
     const std::shared_ptr<const MeshData>& Mesh() const { return mesh; }
     void SetMesh(std::shared_ptr<const MeshData> m);

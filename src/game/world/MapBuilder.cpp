@@ -99,10 +99,7 @@ void MapBuilder::BuildTerrain(eng::Scene& scene) {
     // Stored as a height field: the same triangles as the mesh, built in no time where the
     // triangle tree of a 72 200-triangle grid takes most of a map build, and faster for the
     // ground rays every tank casts each step.
-    auto* collider = terrain->Add<eng::MeshCollider>();
-    collider->SetUseHeightfield(true);
-    collider->SetMesh(std::move(collision));
-    collider->SetLayer(GroundLayer);
+    terrain->Add<eng::MeshCollider>(std::move(collision), true)->SetLayer(GroundLayer);
 }
 
 std::shared_ptr<eng::Texture2D> MapBuilder::BuildGroundTexture() {
