@@ -7,8 +7,11 @@
 #include "engine/app/Sim.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/flow/TankRegistry.h"
 #include "game/hud/DamagePopup.h"
+#include "game/weapons/Barrel.h"
+#include "game/weapons/Crater.h"
 #include "game/weapons/Destructible.h"
 #include "game/weapons/Projectile.h"
 
@@ -233,6 +236,21 @@ TEST_F(ProjectileTest, TwoShellsCrumbleASevenHundredPointWall) {
     sim.StepSeconds(0.5);
     EXPECT_FALSE(alive);
     EXPECT_TRUE(scene().FindObject("Rubble"));
+}
+
+TEST_F(ProjectileTest, AnHEShellSetsOffABarrelWithoutSplashingItself) {
+    eng::SceneObject* o = scene().Create("Barrel");
+    o->GetTransform().SetPosition({0, 1, 15});
+    o->Add<eng::SphereCollider>(0.6f);
+    eng::Ref<Barrel> barrel = o->Add<Barrel>();
+    TankFixture enemy = TankFixture::Make(scene(), Team::Enemy, {3, 1, 15}, 1000);
+    const size_t craters = Crater::active.size();
+    Projectile::Fire(Muzzle({0, 1, 0}), Team::Player, nullptr, 200, 180, {1, 1, 1, 1}, 0, ShellType::HE);
+    sim.StepSeconds(0.3);
+    EXPECT_FALSE(barrel) << "blown up and gone";
+    ASSERT_EQ(Crater::active.size(), craters + 1) << "the barrel's crater only";
+    // Barrel blast at 3 m of its 7 m radius, once per collider of the tank inside it.
+    EXPECT_LT(enemy.health->current, 1000 - 350 * (1 - 0.8f * 3 / 7.0f));
 }
 
 }  // namespace
