@@ -12,9 +12,13 @@
 #include "game/hangar/GarageData.h"
 #include "game/hangar/SettingsData.h"
 #include "game/sound/TankAudio.h"
+#include "game/tank/Consumables.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankRig.h"
 #include "game/tank/TankStats.h"
+#include "game/weapons/Explosion.h"
+#include "game/weapons/TurretController.h"
+#include "game/weapons/Wreck.h"
 #include "game/world/MapBuilder.h"
 #include "game/world/SceneFactory.h"
 #include "game/world/Weather.h"
@@ -162,8 +166,12 @@ void GameManager::BuildCommon() {
     }
 
     stats->ApplyTo(*root, level);
-    // The crew skill shortens the gun reload and the consumables' cooldown once those components
-    // are on the tank; it works on the catalogue values, so it comes after ApplyTo.
+    // The crew skill shortens the gun reload and the consumables' cooldown; it works on the
+    // catalogue values, so it comes after ApplyTo.
+    if (const float s = GarageData::CrewSkill; s > 0) {
+        if (auto* gun = root->Get<TurretController>()) gun->fireCooldown *= 1 - 0.5f * s;
+        if (auto* kit = root->Get<Consumables>()) kit->cooldown *= 1 - 0.6f * s;
+    }
 
     eng::SceneObject* sight = rig.sight.Get();
     SceneFactory::BuildCamera(GetScene(), &root->GetTransform(), sight ? &sight->GetTransform() : nullptr);
@@ -281,8 +289,8 @@ void GameManager::EndBattle(bool isWon, int coins, const std::string& text) {
 void GameManager::OnPlayerDied(Health& h) {
     airstrikesLeft = 0;
     kamikazeLeft = 0;
-    // The explosion and the wreck of the player's tank are spawned here once effects exist.
-    (void)h;
+    Explosion::SpawnAt(GetScene(), h.GetTransform().Position(), {1, 0.5f, 0.1f, 1}, 6);
+    Wreck::Make(h.Object());
     EndBattle(false, 0, "ПОРАЖЕНИЕ");
 }
 

@@ -28,8 +28,16 @@ public:
     static DamagePopup* SpawnText(eng::Scene& scene, eng::Vec3 worldPos, const std::string& text,
                                   eng::Color color);
 
+    static constexpr float kRise = 1.6f;  // metres risen over the whole life
+
     // 0 at birth to 1 at the end of its life.
     float Progress() const;
+    // Where the text stands now: rising straight up from startWorld.
+    eng::Vec3 AnchorWorld() const { return startWorld + eng::Vec3(0, kRise * Progress(), 0); }
+    // The drawing colour now: `color`, fading from opaque to invisible.
+    eng::Color DrawColor() const { return {color.r, color.g, color.b, 1 - Progress()}; }
+    // What is shown: the word, or the number in decimal.
+    std::string Shown() const { return text.empty() ? std::to_string(amount) : text; }
 
     void Start() override;
     void Update() override;

@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "game/weapons/TurretController.h"
 
 namespace game {
 
@@ -23,8 +24,19 @@ void TankCameraFollow::OnCreate() {
 }
 
 void TankCameraFollow::LateUpdate() {
-    // The turret controller will report its view here; until a tank has one, it has none.
-    Step(std::nullopt, GetTime().DeltaTime());
+    std::optional<GunView> view;
+    const eng::SceneObject* tank = target.Get();
+    if (const TurretController* gun = tank ? tank->Get<TurretController>() : nullptr) {
+        eng::SceneObject* m = gun->muzzle.Get();
+        view = GunView{gun->Zoom01(),
+                       gun->sightThreshold,
+                       gun->IsSighting(),
+                       gun->CockpitView,
+                       m ? &m->GetTransform() : nullptr,
+                       gun->LookYaw(),
+                       gun->CamPitch()};
+    }
+    Step(view, GetTime().DeltaTime());
 }
 
 void TankCameraFollow::EaseFov(float targetFov, float rate, float dt) {

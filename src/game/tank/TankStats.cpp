@@ -7,6 +7,7 @@
 #include "game/sound/TankAudio.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankController.h"
+#include "game/weapons/TurretController.h"
 
 namespace game {
 
@@ -363,6 +364,20 @@ void TankStats::ApplyTo(eng::SceneObject& tank, int up) const {
     }
     if (auto* audio = tank.Get<TankAudio>()) audio->maxSpeed = v;
     if (auto* health = tank.Get<Health>()) health->maxHealth = maxHealth;
+    if (auto* gun = tank.Get<TurretController>()) {
+        gun->damageMin = DamageMin(up);
+        gun->damageMax = DamageMax(up);
+        gun->projectileSpeed = ShellSpeed(up);
+        gun->turretTurnSpeed = turretTurnSpeed * TurretSpeedScale;
+        gun->fireCooldown = reloadTime;
+        gun->doubleReloadTime = reloadTime;
+        gun->drum = drum;
+        gun->drumSize = drumSize;
+        gun->drumReload = drumReload;
+        gun->flame = flame;
+        gun->flameDamage = flameDamage;
+        gun->flameRange = flameRange;
+    }
 }
 
 }  // namespace game

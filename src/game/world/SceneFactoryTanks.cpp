@@ -8,6 +8,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/sound/TankAudio.h"
+#include "game/tank/Consumables.h"
 #include "game/tank/Health.h"
 #include "game/tank/HitZone.h"
 #include "game/tank/ModularArmor.h"
@@ -18,6 +19,7 @@
 #include "game/tank/TankRam.h"
 #include "game/tank/TankRig.h"
 #include "game/tank/TankStats.h"
+#include "game/weapons/TurretController.h"
 #include "game/world/Mats.h"
 #include "game/world/SceneFactory.h"
 
@@ -255,8 +257,18 @@ TankRig SceneFactory::BuildPlayer(eng::Scene& scene, Vec3 pos, const TankStats& 
     root->Add<TankRam>();
     root->Add<TankAudio>();
     root->Add<TankController>();
+    root->Add<Consumables>();
     root->Add<ModularArmor>();
     AddArmorVisual(root->GetTransform());
+    if (!stats.artillery && !stats.tankDestroyer) {
+        auto* gun = root->Add<TurretController>();
+        gun->turret = rig.turret;
+        gun->gun = rig.gun;
+        gun->muzzle = rig.muzzle;
+        gun->muzzle2 = rig.muzzle2;
+        gun->doubleBarrel = stats.doubleBarrel;
+        gun->owner = root;
+    }
     return rig;
 }
 
@@ -274,6 +286,7 @@ SceneObject* SceneFactory::BuildAITank(eng::Scene& scene, Vec3 pos, Team team, c
     root->Add<TankCrew>();
     root->Add<TankRam>();
     root->Add<TankAudio>();
+    root->Add<Consumables>()->autoUse = true;
     stats.ApplyTo(*root, up);
     return root;
 }

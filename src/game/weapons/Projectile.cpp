@@ -1,0 +1,326 @@
+#include "game/weapons/Projectile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/objects/PrimitiveObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "game/hud/DamagePopup.h"
+#include "game/tank/Health.h"
+#include "game/tank/HitZone.h"
+#include "game/tank/ModularArmor.h"
+#include "game/tank/TankCrew.h"
+#include "game/tank/TankDamage.h"
+#include "game/tank/TankModules.h"
+#include "game/weapons/Barrel.h"
+#include "game/weapons/Crater.h"
+#include "game/weapons/Debris.h"
+#include "game/weapons/Destructible.h"
+#include "game/weapons/Explosion.h"
+#include "game/weapons/Sparks.h"
+#include "game/world/Mats.h"
+
+namespace game {
+namespace {
+
+constexpr float kTrackBreakChance = 0.5f;
+constexpr float kModuleHitChance = 0.3f;     // on a penetration
+constexpr float kCrewHitChance = 0.25f;      // on a penetration
+constexpr float kSplashModuleChance = 0.4f;  // per tank caught in an HE splash
+const eng::Color kWordGrey{0.85f, 0.85f, 0.9f, 1};
+const eng::Color kReactiveColor{1, 0.7f, 0.2f, 1};
+const eng::Vec3 kWordLift{0, 1.5f, 0};
+
+eng::SceneObject* MakeShell(eng::Scene& scene, const char* name, float scale, eng::Vec3 pos, eng::Quat rot,
+                            eng::Color color, float trailTime, float trailWidth) {
+    eng::SceneObject* o = eng::CreatePrimitive(scene, eng::PrimitiveType::Sphere, name, true);
+    o->GetTransform().SetPositionAndRotation(pos, rot);
+    o->GetTransform().SetLocalScale(eng::Vec3(scale));
+    auto glow = Mats::Emissive(color, 2);
+    o->Get<eng::MeshRenderer>()->SetMaterial(glow);
+    auto* trail = o->Add<eng::TrailRenderer>();
+    trail->SetMaterial(glow);
+    trail->SetColor(color);
+    trail->time = trailTime;
+    trail->startWidth = trailWidth;
+    trail->endWidth = 0;
+    trail->minVertexDistance = 0.05f;
+    return o;
+}
+
+void Launch(eng::SceneObject& o, eng::Vec3 velocity) {
+    auto* rb = o.Get<eng::RigidBody>();
+    if (!rb) rb = o.Add<eng::RigidBody>();
+    rb->SetUseGravity(true);
+    rb->SetContinuousCollision(true);
+    rb->SetVelocity(velocity);
+}
+
+// The shell never collides with the tank that fired it.
+void IgnoreOwner(eng::SceneObject& shell, eng::SceneObject* owner) {
+    if (!owner) return;
+    auto* own = shell.Get<eng::Collider>();
+    if (!own) return;
+    auto& world = shell.GetScene().System<eng::PhysicsWorld>();
+    for (eng::Collider* c : owner->GetAllInChildren<eng::Collider>(true)) world.IgnoreCollision(*own, *c);
+}
+
+std::vector<eng::Ref<eng::Collider>> CollidersWithin(eng::Scene& scene, eng::Vec3 center, float radius) {
+    std::vector<eng::Ref<eng::Collider>> out;
+    for (eng::Collider* c : scene.System<eng::PhysicsWorld>().OverlapSphere(center, radius))
+        out.emplace_back(c);
+    return out;
+}
+
+template <typename T>
+T* Find(eng::Collider* c) {
+    return c ? c->Object().GetInParent<T>() : nullptr;
+}
+
+}  // namespace
+
+Projectile* Projectile::Fire(eng::Transform& muzzle, Team team, eng::SceneObject* owner, float damage,
+                             float speed, eng::Color color, float spreadDeg, ShellType shell) {
+    eng::Scene& scene = muzzle.Object().GetScene();
+    eng::Quat rot = muzzle.Rotation();
+    if (spreadDeg > 0) {
+        const float p = eng::Random::Range(-spreadDeg, spreadDeg);
+        const float y = eng::Random::Range(-spreadDeg, spreadDeg);
+        rot = eng::math::Euler(p, y, 0) * rot;  // in world axes, on top of the muzzle
+    }
+    const eng::Vec3 start = muzzle.Position();
+    const float trailTime = std::clamp(speed > 0 ? 12 / speed : 0.08f, 0.02f, 0.08f);
+    eng::SceneObject* o = MakeShell(scene, "Projectile", 0.16f, start, rot, color, trailTime, 0.14f);
+    Launch(*o, (rot * eng::math::kForward) * speed);
+    auto* p = o->Add<Projectile>();
+    p->ownerGo = owner;
+    p->team = team;
+    p->damage = damage;
+    p->shell = shell;
+    p->lastPos = start;
+    IgnoreOwner(*o, owner);
+    scene.Destroy(o, kDirectLife);
+    return p;
+}
+
+Projectile* Projectile::FireArc(eng::Scene& scene, eng::Vec3 pos, eng::Vec3 velocity, Team team,
+                                eng::SceneObject* owner, float directDamage, float radius, eng::Color color) {
+    eng::SceneObject* o = MakeShell(scene, "ArcShell", 0.45f, pos, eng::Quat(1, 0, 0, 0), color, 0.5f, 0.28f);
+    Launch(*o, velocity);
+    auto* p = o->Add<Projectile>();
+    p->ownerGo = owner;
+    p->team = team;
+    p->damage = directDamage;
+    p->heRadius = std::max(radius, 0.5f);
+    p->lastPos = pos;
+    IgnoreOwner(*o, owner);
+    scene.Destroy(o, kArcLife);
+    return p;
+}
+
+float Projectile::Obliquity(eng::Vec3 normal, eng::Vec3 direction) {
+    const float lengths = eng::math::Length(normal) * eng::math::Length(direction);
+    float f = 0;
+    if (lengths >= 1e-15f) {
+        const float c = std::clamp(eng::math::Dot(normal, direction) / lengths, -1.0f, 1.0f);
+        f = std::acos(c) * eng::math::kRad2Deg;
+    }
+    return std::min(f, 180 - f);
+}
+
+bool Projectile::IsMantlet(eng::Vec3 local) {
+    return local.z > 1.5f && local.y > 0.3f && local.y < 1.2f && std::abs(local.x) < 0.6f;
+}
+
+bool Projectile::Skipped(const eng::Collider& c) const {
+    const eng::SceneObject& o = c.Object();
+    if (&o == &Object() || o.Get<Projectile>()) return true;
+    eng::SceneObject* owner = ownerGo.Get();
+    return owner && (&o == owner || o.GetTransform().IsChildOf(owner->GetTransform()));
+}
+
+void Projectile::FixedUpdate() {
+    if (dead || heRadius > 0) return;
+    const eng::Vec3 now = GetTransform().Position();
+    const eng::Vec3 d = now - lastPos;
+    const float len = eng::math::Length(d);
+    if (len <= 0.0001f) return;
+    const eng::Vec3 dir = d / len;
+    // RaycastAll reports nearest first.
+    std::vector<eng::RaycastHit> hits;
+    GetScene().System<eng::PhysicsWorld>().RaycastAll(lastPos, dir, len, hits, eng::QueryTriggers::Include);
+    for (const eng::RaycastHit& h : hits) {
+        if (!h.collider || Skipped(*h.collider)) continue;
+        DirectHit(h.collider, h.point, h.normal, dir);
+        return;
+    }
+    lastPos = now;
+}
+
+void Projectile::OnContact(const eng::Contact& contact) {
+    if (dead || !contact.otherCollider) return;
+    // Trigger volumes are the path sweep's business; the physics reports them as overlaps only.
+    if (contact.otherCollider->IsTrigger() || (contact.ownCollider && contact.ownCollider->IsTrigger()))
+        return;
+    if (Skipped(*contact.otherCollider)) return;
+    const bool any = !contact.points.empty();
+    const eng::Vec3 point = any ? contact.points[0].point : GetTransform().Position();
+    const eng::Vec3 normal = any ? contact.points[0].normal : -GetTransform().Forward();
+    if (heRadius > 0)
+        ExplodeArc(contact.otherCollider, point);
+    else
+        DirectHit(contact.otherCollider, point, normal, GetTransform().Forward());
+}
+
+void Projectile::End(eng::Vec3 point, eng::Vec3 normal) {
+    dead = true;
+    Sparks::Spawn(GetScene(), point, normal);
+    GetScene().Destroy(&Object());
+}
+
+void Projectile::DirectHit(eng::Collider* collider, eng::Vec3 point, eng::Vec3 normal, eng::Vec3 direction) {
+    if (dead) return;
+    eng::Scene& scene = GetScene();
+    auto self = Token();
+
+    if (Barrel* barrel = Find<Barrel>(collider)) {
+        Sparks::Spawn(scene, point, normal);
+        dead = true;
+        barrel->Explode();
+        if (self->alive) scene.Destroy(&Object());
+        return;
+    }
+    if (shell == ShellType::HE) {
+        dead = true;
+        Splash(collider, point, normal);
+        if (self->alive) scene.Destroy(&Object());
+        return;
+    }
+    if (Destructible* part = Find<Destructible>(collider)) {
+        part->Take(damage * ShellInfo::DamageMul(shell));
+        End(point, normal);
+        return;
+    }
+    HitZone* zone = collider ? collider->Object().Get<HitZone>() : nullptr;
+    Health* health = Find<Health>(collider);
+    if (!health || health->team == team) {
+        End(point, normal);  // scenery, the ground, or a friend: the shell just stops
+        return;
+    }
+    if (zone && zone->tank) {
+        if (eng::Random::Value() < kTrackBreakChance) zone->tank->BreakTrack(zone->side);
+        End(point, normal);
+        return;
+    }
+    const float obliquity = Obliquity(normal, direction);
+    const bool mantlet = IsMantlet(health->GetTransform().InverseTransformPoint(point));
+    if (obliquity > ShellInfo::RicochetAngle(shell)) {
+        DamagePopup::SpawnText(scene, point + kWordLift, "Рикошет", kWordGrey);
+        End(point, normal);
+        return;
+    }
+    if (mantlet && eng::Random::Value() < ShellInfo::MantletBlock(shell)) {
+        DamagePopup::SpawnText(scene, point + kWordLift, "Не пробил", kWordGrey);
+        End(point, normal);
+        return;
+    }
+    if (ModularArmor* armor = Find<ModularArmor>(collider); armor && armor->TryBlock()) {
+        DamagePopup::SpawnText(scene, point + kWordLift, "Динамзащита!", kReactiveColor);
+        Explosion::SpawnAt(scene, point, kReactiveColor, 1.6f);
+        End(point, normal);
+        return;
+    }
+    eng::Ref<TankModules> modules = Find<TankModules>(collider);
+    eng::Ref<TankCrew> crew = health->Object().Get<TankCrew>();
+    health->TakeDamage(damage * ShellInfo::DamageMul(shell));
+    if (!self->alive) return;  // the kill ended the battle and cleared the scene
+    if (modules && eng::Random::Value() < kModuleHitChance) {
+        modules->HitRandom();
+        if (!self->alive) return;
+    }
+    if (crew && eng::Random::Value() < kCrewHitChance) crew->HurtRandom();
+    End(point, normal);
+}
+
+void Projectile::Splash(eng::Collider* collider, eng::Vec3 point, eng::Vec3 normal) {
+    eng::Scene& scene = GetScene();
+    auto self = Token();
+    const float r = std::max(ShellInfo::Splash(shell), 0.5f);
+    Explosion::SpawnAt(scene, point, {1, 0.55f, 0.18f, 1}, r * 2.4f);
+    Sparks::Spawn(scene, point, normal);
+    Explosion::Boom(scene, point, 0.7f);
+    const float blast = damage * ShellInfo::DamageMul(shell);
+    auto inRange = CollidersWithin(scene, point, r);
+    Destructible::DamageArea(scene, point, r, blast);
+    Crater::Spawn(scene, point, r * 0.9f);
+
+    Health* direct = Find<Health>(collider);
+    std::vector<Health*> done;
+    for (const auto& ref : inRange) {
+        eng::Collider* c = ref.Get();
+        Health* h = Find<Health>(c);
+        if (!h || h->team == team || h->current <= 0) continue;
+        if (std::find(done.begin(), done.end(), h) != done.end()) continue;
+        done.push_back(h);
+        float factor = 1;
+        if (h != direct) {
+            const float dist = eng::math::Distance(point, h->GetTransform().Position());
+            factor = 0.7f - 0.45f * std::min(dist / r, 1.0f);
+        }
+        if (auto* armor = h->Object().Get<ModularArmor>()) factor *= armor->SplashMul();
+        eng::Ref<TankModules> modules = Find<TankModules>(c);
+        h->TakeDamage(blast * factor);
+        if (!self->alive) return;
+        if (modules && eng::Random::Value() < kSplashModuleChance) {
+            modules->HitRandom();
+            if (!self->alive) return;
+        }
+    }
+}
+
+void Projectile::ExplodeArc(eng::Collider* collider, eng::Vec3 point) {
+    if (dead) return;
+    dead = true;
+    eng::Scene& scene = GetScene();
+    auto self = Token();
+    Explosion::SpawnAt(scene, point, {1, 0.6f, 0.2f, 1}, heRadius * 3);
+    Debris::Spawn(scene, point, eng::Random::Range(7, 12), {0.35f, 0.33f, 0.3f, 1});
+    Explosion::Boom(scene, point, 0.95f);
+    auto inRange = CollidersWithin(scene, point, heRadius);
+    Destructible::DamageArea(scene, point, heRadius, damage);
+    Crater::Spawn(scene, point, heRadius * 0.8f);
+
+    Health* direct = Find<Health>(collider);
+    if (direct && direct->team == team) direct = nullptr;  // only an enemy counts as a direct hit
+    std::vector<Health*> done;
+    for (const auto& ref : inRange) {
+        eng::Collider* c = ref.Get();
+        Health* h = Find<Health>(c);
+        if (!h || h->team == team) continue;
+        if (std::find(done.begin(), done.end(), h) != done.end()) continue;
+        done.push_back(h);
+        float amount = damage;
+        if (h != direct) {
+            const float dist = eng::math::Distance(point, h->GetTransform().Position());
+            amount = damage * (0.5f - 0.45f * eng::math::Clamp01(dist / heRadius));
+        }
+        if (auto* armor = h->Object().Get<ModularArmor>()) amount *= armor->SplashMul();
+        eng::Ref<TankModules> modules = Find<TankModules>(c);
+        h->TakeDamage(amount);
+        if (!self->alive) return;
+        if (modules) {
+            modules->HitRandom();
+            if (!self->alive) return;
+        }
+    }
+    scene.Destroy(&Object());
+}
+
+}  // namespace game
