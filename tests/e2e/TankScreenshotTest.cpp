@@ -16,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "game/tank/TankController.h"
+#include "game/weapons/TurretController.h"
 #include "game/tank/TankRig.h"
 #include "game/tank/TankStats.h"
 #include "game/world/MapBuilder.h"
@@ -139,9 +140,12 @@ TEST_F(TankScreenshot, ClimbingASlopeOnTheBattleMap) {
     EXPECT_GT(end.y - startY, 0.5f) << "the tank climbed";
     EXPECT_GT((body->Rotation() * math::kForward).y, 0.02f) << "the nose points up the slope";
     EXPECT_NEAR(end.y, MapBuilder::Height(end.x, end.z) + 0.5f, 0.15f);
-    // The chase camera sits behind and above the tank.
+    // The chase camera sits above the tank and behind where it looks: along the gun's aim when it
+    // has a turret, else along the hull.
     const Vec3 cam = eng::Camera::Main(scene)->GetTransform().Position();
-    EXPECT_LT(math::Dot(cam - end, math::HeadingDir(rig.root->Get<TankController>()->Yaw())), -5);
+    const auto* turret = rig.root->Get<TurretController>();
+    const float lookYaw = turret ? turret->LookYaw() : rig.root->Get<TankController>()->Yaw();
+    EXPECT_LT(math::Dot(cam - end, math::HeadingDir(lookYaw)), -5);
     EXPECT_GT(cam.y, end.y + 2);
 }
 
