@@ -9,8 +9,10 @@
 #include <string>
 
 #include "engine/prefs/DevicePrefs.h"
+#include "game/hangar/ClanData.h"
 #include "game/hangar/GarageData.h"
 #include "game/hangar/SettingsData.h"
+#include "game/hangar/SocialData.h"
 
 namespace game::testing {
 
@@ -25,10 +27,14 @@ protected:
         Reopen();
         GarageData::Reset();
         SettingsData::Reset();
+        ClanData::Reset();
+        SocialData::Reset();
     }
     void TearDown() override {
         GarageData::Reset();
         SettingsData::Reset();
+        ClanData::Reset();
+        SocialData::Reset();
         eng::DevicePrefs() = eng::PreferenceStore();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);

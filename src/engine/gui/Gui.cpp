@@ -93,6 +93,7 @@ void Gui::BeforeGui() {
     ++frameStamp;
     candidateId = wheelCandidateId = 0;
     focusSeen = activeSeen = false;
+    keysConsumed = false;
 }
 
 void Gui::AfterGui() {
@@ -165,7 +166,8 @@ Vec2 Gui::MousePosition() const {
 }
 
 const std::vector<int>& Gui::KeysDown() const {
-    return scene.GetInput().KeysDown();
+    static const std::vector<int> kNone;
+    return keysConsumed ? kNone : scene.GetInput().KeysDown();
 }
 
 bool Gui::KeyDown(int key) const {
@@ -349,7 +351,9 @@ std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, 
                 }
             field.placeFromMouse = false;
         }
-        if (field.editor.Apply(out, scene.GetInput().TextTyped(), KeysDown(), maxLength)) focusId = 0;
+        if (field.editor.Apply(out, keysConsumed ? std::string() : scene.GetInput().TextTyped(), KeysDown(),
+                               maxLength))
+            focusId = 0;
     }
     const GuiStyleState& state = focused ? style.active : StateFor(style, id);
     DrawBackground(abs, style, state);

@@ -100,8 +100,11 @@ public:
     // The height `text` takes in `style` at `width` (wrapping when the style wraps), padding included.
     float CalcHeight(const GuiStyle& style, std::string_view text, float width);
 
-    // Keys that went down this frame, in order.
+    // Keys that went down this frame, in order; empty once consumed.
     const std::vector<int>& KeysDown() const;
+    // Takes this frame's key presses and typed text away from every widget drawn after the call
+    // in this GUI pass (a key being captured for a binding must not also edit a field).
+    void ConsumeKeys() { keysConsumed = true; }
     bool KeyDown(int key) const;
     // The mouse in the current GUI coordinates (group, scroll view and matrix undone).
     Vec2 MousePosition() const;
@@ -188,6 +191,7 @@ private:
     Vec2 candidateLocal{0};  // the mouse relative to the candidate's top left
     float candidateGrab = 0;
     bool focusSeen = false, activeSeen = false;
+    bool keysConsumed = false;
     TextFieldState field;
     float thumbGrab = 0;  // scroll thumb: where in the thumb the mouse took it, pixels
 };

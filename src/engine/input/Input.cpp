@@ -48,7 +48,9 @@ void Input::MoveMouseTo(Vec2 position) {
     mousePosition = position;
 }
 
-void Input::AddMouseMotion(Vec2 delta) { mouseDelta += delta; }
+void Input::AddMouseMotion(Vec2 delta) {
+    mouseDelta += delta;
+}
 
 void Input::ReleaseAll() {
     for (int k = 0; k < Key::kCount; ++k)
@@ -64,11 +66,72 @@ void Input::EndFrame() {
     mouseDelta = Vec2(0);
     scroll = 0;
     text.clear();
-    std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (Touch& t : touches) {
         t.phase = TouchPhase::Stationary;
         t.delta = Vec2(0);
     }
+}
+
+}  // namespace eng
+
+namespace eng {
+
+std::string Input::KeyName(int key) {
+    switch (key) {
+        case Key::Backspace:
+            return "Backspace";
+        case Key::Tab:
+            return "Tab";
+        case Key::Return:
+            return "Enter";
+        case Key::Escape:
+            return "Escape";
+        case Key::Space:
+            return "Space";
+        case Key::Delete:
+            return "Delete";
+        case Key::KeypadEnter:
+            return "Keypad Enter";
+        case Key::UpArrow:
+            return "Up";
+        case Key::DownArrow:
+            return "Down";
+        case Key::RightArrow:
+            return "Right";
+        case Key::LeftArrow:
+            return "Left";
+        case Key::Insert:
+            return "Insert";
+        case Key::Home:
+            return "Home";
+        case Key::End:
+            return "End";
+        case Key::PageUp:
+            return "Page Up";
+        case Key::PageDown:
+            return "Page Down";
+        case Key::RightShift:
+            return "Right Shift";
+        case Key::LeftShift:
+            return "Left Shift";
+        case Key::RightControl:
+            return "Right Ctrl";
+        case Key::LeftControl:
+            return "Left Ctrl";
+        case Key::RightAlt:
+            return "Right Alt";
+        case Key::LeftAlt:
+            return "Left Alt";
+        default:
+            break;
+    }
+    if (key >= Key::F1 && key < Key::F1 + 12) return "F" + std::to_string(key - Key::F1 + 1);
+    if (key >= 'a' && key <= 'z') return std::string(1, static_cast<char>(key - 'a' + 'A'));
+    if (key > Key::Space && key < Key::Delete) return std::string(1, static_cast<char>(key));
+    return "None";
 }
 
 }  // namespace eng

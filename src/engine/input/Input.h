@@ -78,6 +78,10 @@ public:
     const std::vector<Touch>& Touches() const { return touches; }
     int TouchCount() const { return static_cast<int>(touches.size()); }
 
+    // A short name for a key code to show the player ("Space", "F5", "Q"); "None" for codes
+    // outside the table.
+    static std::string KeyName(int key);
+
     // UTF-8 text typed this frame (for text fields).
     const std::string& TextTyped() const { return text; }
 

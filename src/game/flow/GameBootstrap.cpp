@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "game/flow/GameManager.h"
+#include "game/hangar/HangarUI.h"
 
 namespace game {
 
@@ -10,8 +11,9 @@ void GameBootstrap::Boot(eng::Scene& scene) {
     eng::SceneObject* o = scene.Create("GameManager");
     o->SetKeepOnClear(true);
     auto* gm = o->Add<GameManager>();
-    // The battle HUD, hangar screen, module panel, touch controls and quick chat join this object
-    // in that order as they are built; each draws only in its own state.
+    // The battle HUD, module panel, touch controls and quick chat join this object at their
+    // places in this order as they are built; each draws only in its own state.
+    o->Add<HangarUI>();
     gm->BeginGame();
 }
 

@@ -9,8 +9,10 @@
 #include "engine/render/Camera.h"
 #include "game/flow/GameState.h"
 #include "game/flow/TankRegistry.h"
+#include "game/hangar/ClanData.h"
 #include "game/hangar/GarageData.h"
 #include "game/hangar/SettingsData.h"
+#include "game/hangar/SocialData.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/Consumables.h"
 #include "game/tank/Health.h"
@@ -47,6 +49,11 @@ std::optional<GameManager::GameMode> GameManager::ParseGameMode(std::string_view
     for (GameMode m : kGameModes)
         if (GameModeName(m) == name) return m;
     return std::nullopt;
+}
+
+std::optional<std::string> GameManager::PlatoonName(int i) {
+    if (i < 0 || i >= static_cast<int>(SocialData::Platoon.size())) return std::nullopt;
+    return SocialData::Platoon[static_cast<size_t>(i)];
 }
 
 eng::Transform* GameManager::PlayerTransform() const {
@@ -93,6 +100,8 @@ void GameManager::OnDestroy() {
 void GameManager::BeginGame() {
     GarageData::Load();
     SettingsData::Load(GetInput().IsMobilePlatform());
+    ClanData::Load();
+    SocialData::Load();
     EnterHangar();
 }
 

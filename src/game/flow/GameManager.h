@@ -42,6 +42,9 @@ public:
         GameMode::Hunt,     GameMode::Destroy,    GameMode::CaptureFlag, GameMode::Convoy};
     static std::string_view GameModeName(GameMode m);
     static std::optional<GameMode> ParseGameMode(std::string_view name);
+    // Label of the i-th allied computer tank: the i-th platoon member, or nothing (the ally then
+    // gets a random nickname).
+    static std::optional<std::string> PlatoonName(int i);
 
     static constexpr int32_t AirstrikeUses = 4;
     static constexpr float AirstrikeCooldown = 20;  // seconds
@@ -82,7 +85,7 @@ public:
     int32_t KamikazeLeft() const { return kamikazeLeft; }
     float KamikazeCdLeft() const;
 
-    // Loads the garage and the settings, then enters the hangar.
+    // Loads the garage, the settings, the clan and the social lists, then enters the hangar.
     void BeginGame();
     void EnterHangar();
     void EnterBattle();

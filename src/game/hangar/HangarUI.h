@@ -1,0 +1,120 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/gui/GuiStyle.h"
+#include "engine/gui/Rect.h"
+#include "engine/math/Math.h"
+#include "game/flow/GameManager.h"
+
+namespace eng {
+class Gui;
+}
+
+namespace game {
+
+// The hangar screen, drawn in the GUI pass while the game is in the hangar: the top bar (title or
+// back button, tab buttons, clan tag, name field, balances) and either the main screen (selected
+// tank, the strip of researched tanks, the battle controls) or the panel of the open tab. Every
+// change goes through GarageData, SettingsData, SocialData or ClanData, which save at once; the
+// fields here (open tab, chosen mode, scroll positions, typed buffers) last for the run only.
+//
+// Coordinates are screen pixels with the origin at the top left, W and H the screen size; the
+// layout is laid out for 1920 x 1080 and is not scaled.
+class HangarUI : public eng::Component {
+public:
+    enum class Tab : int32_t {
+        None = 0,
+        Upgrade = 1,
+        Research = 2,
+        Shop = 3,
+        Settings = 4,
+        Friends = 5,
+        Clan = 6
+    };
+    enum class FriendsTab : int32_t { List = 0, Invites = 1, Sent = 2, Blocked = 3, Platoon = 4 };
+    struct FoundClan {
+        const char* tag;
+        const char* name;
+        int32_t color;  // palette index
+    };
+
+    static constexpr int ModeCount = 8;
+    static constexpr eng::Color Orange{0.95f, 0.55f, 0.12f, 1};   // back button
+    static constexpr eng::Color Gold{0.86f, 0.7f, 0.22f, 1};      // active tab and choices
+    static constexpr eng::Color Green{0.3f, 0.62f, 0.28f, 1};     // battle button
+    static constexpr eng::Color Neutral{0.35f, 0.38f, 0.42f, 1};  // inactive choices
+    static constexpr std::array<Tab, 6> Tabs{Tab::Upgrade,  Tab::Research, Tab::Shop,
+                                             Tab::Settings, Tab::Friends,  Tab::Clan};
+    // The clans offered for joining.
+    static const std::array<FoundClan, 3> FoundClans;
+    static constexpr float TabAnimSeconds = 0.22f;  // entry slide and fade of the tab panel
+
+    // Opens the tab and restarts its entry animation.
+    void OpenTab(Tab t);
+    static std::string TabName(Tab t);
+    // Russian in every language.
+    static std::string ModeName(GameManager::GameMode m);
+    static float BranchHeight(int branch);
+
+    Tab CurrentTab() const { return tab; }
+    GameManager::GameMode SelectedMode() const { return selMode; }
+    bool HuntRabbit() const { return huntRabbit; }
+    FriendsTab CurrentFriendsTab() const { return friendsTab; }
+    bool WaitingForFireKey() const { return rebindFire; }
+
+    void OnGUI() override;
+
+private:
+    static const std::array<const char*, 5> branchNames;  // Russian in every language
+
+    void BuildStyles(eng::Gui& gui);
+    // A button in the hangar's look on the `background` colour; drawn disabled (and never
+    // pressed) when `enabled` is false.
+    bool Button(eng::Gui& gui, const eng::Rect& r, std::string_view text, eng::Color background = Neutral,
+                bool enabled = true);
+    // Typed names and tags: the edit is refused when it would not survive the stored lists.
+    std::string NameField(eng::Gui& gui, const eng::Rect& r, const std::string& text, int maxLength);
+    void Label(eng::Gui& gui, const eng::Rect& r, std::string_view text, const eng::GuiStyle& style,
+               eng::Color color = {1, 1, 1, 1});
+
+    void DrawTopBar(eng::Gui& gui, float W);
+    void DrawMainScreen(eng::Gui& gui, float W, float H);
+    void DrawTabPanel(eng::Gui& gui, float W, float H);
+
+    void DrawUpgradeContent(eng::Gui& gui, const eng::Rect& r);
+    void DrawResearchContent(eng::Gui& gui, const eng::Rect& r);
+    float DrawBranch(eng::Gui& gui, const char* label, int branch, float x, float y, float w);
+    void DrawShopContent(eng::Gui& gui, const eng::Rect& r);
+    // Takes the next key press as the fire key while waiting for one; true when it did.
+    bool CaptureFireKey(eng::Gui& gui);
+    void DrawSettingsContent(eng::Gui& gui, const eng::Rect& r);
+    void DrawLang(eng::Gui& gui, const eng::Rect& r, int32_t lang, std::string_view label);
+    void DrawFriendsContent(eng::Gui& gui, const eng::Rect& r);
+    void DrawClanContent(eng::Gui& gui, const eng::Rect& r);
+
+    Tab tab = Tab::None;
+    double tabOpenTime = -1;  // unscaled seconds; below 0 shows the panel at once
+    eng::Vec2 tankScroll{0};
+    GameManager::GameMode selMode = GameManager::GameMode::Survival;
+    bool huntRabbit = false;
+
+    eng::Vec2 researchScroll{0};
+    bool rebindFire = false;  // the next key press becomes the fire key
+
+    FriendsTab friendsTab = FriendsTab::List;
+    eng::Vec2 friendsScroll{0};
+    std::string friendBuf;
+    std::string clanTagBuf, clanNameBuf;
+    int32_t clanColorSel = 1;
+    bool clanOpenJoin = false;
+
+    eng::GuiStyle title, big, mid, midLow, button, toggle, strip;
+    bool ready = false;
+};
+
+}  // namespace game

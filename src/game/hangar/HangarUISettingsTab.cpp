@@ -1,0 +1,117 @@
+// The Settings tab of the hangar, with the capture of a new fire key.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "game/hangar/HangarFormat.h"
+#include "game/hangar/HangarUI.h"
+#include "game/hangar/Loc.h"
+#include "game/hangar/SettingsData.h"
+
+namespace game {
+
+using eng::Rect;
+
+namespace {
+
+// Sliders hand back the value they were given when untouched; anything further is a change.
+constexpr float kSliderEpsilon = 1e-5f;
+
+}  // namespace
+
+bool HangarUI::CaptureFireKey(eng::Gui& gui) {
+    if (!rebindFire) return false;
+    for (int key : gui.KeysDown()) {
+        if (key <= 0) continue;  // no key
+        SettingsData::FireKey = key;
+        SettingsData::Save();
+        rebindFire = false;
+        gui.ConsumeKeys();
+        return true;
+    }
+    return false;
+}
+
+void HangarUI::DrawLang(eng::Gui& gui, const Rect& r, int32_t lang, std::string_view label) {
+    const bool current = static_cast<int32_t>(SettingsData::Language) == lang;
+    if (Button(gui, r, label, current ? Gold : Neutral)) {
+        SettingsData::Language = static_cast<Lang>(lang);
+        SettingsData::Save();
+    }
+}
+
+void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
+    Label(gui, Rect(r.x, r.y, r.width, 28), Loc::T("Настройки", "Settings", "设置"), big);
+    const float x1 = r.x + 160;
+
+    float y = r.y + 40;
+    Label(gui, Rect(r.x, y + 4, 150, 24), Loc::T("Язык", "Language", "语言"), big);
+    DrawLang(gui, Rect(x1, y, 120, 30), static_cast<int32_t>(Lang::RU), "Русский");
+    DrawLang(gui, Rect(r.x + 288, y, 120, 30), static_cast<int32_t>(Lang::EN), "English");
+    DrawLang(gui, Rect(r.x + 416, y, 120, 30), static_cast<int32_t>(Lang::ZH), "中文");
+
+    const auto sensitivity = [&](float rowY, const std::string& name, float& value) {
+        Label(gui, Rect(r.x, rowY, 360, 24), fmt::format("{}: {}", name, HangarFormat::TwoDecimals(value)),
+              big);
+        const float v = gui.HorizontalSlider(Rect(r.x + 360, rowY + 6, 240, 18), value, 0, 10);
+        if (std::fabs(v - value) > kSliderEpsilon) {
+            value = v;
+            SettingsData::Save();
+        }
+    };
+    y += 46;
+    sensitivity(y, Loc::T("Чувствительность", "Sensitivity", "灵敏度"), SettingsData::SensAim);
+    y += 36;
+    sensitivity(y, Loc::T("Чувств. в прицеле", "Scope sensitivity", "瞄准灵敏度"), SettingsData::SensScope);
+
+    y += 46;
+    Label(gui, Rect(r.x, y, 300, 24),
+          fmt::format("{}: {}", Loc::T("Клавиша выстрела", "Fire key", "开火键"),
+                      eng::Input::KeyName(SettingsData::FireKey)),
+          big);
+    if (Button(gui, Rect(r.x + 320, y, 240, 30),
+               rebindFire ? Loc::T("Нажмите клавишу…", "Press a key…", "按一个键…")
+                          : Loc::T("Сменить", "Rebind", "更改")))
+        rebindFire = true;
+    Label(gui, Rect(r.x, y + 36, r.width, 22),
+          Loc::T("(ЛКМ всегда стреляет)", "(LMB always fires)", "(左键始终开火)"), mid);
+
+    y += 76;
+    Label(gui, Rect(r.x, y + 4, 150, 24), Loc::T("Прицел", "Crosshair", "准星"), big);
+    const auto styles = SettingsData::StyleNames();
+    const int style = std::clamp(SettingsData::CrosshairStyle, 0, 3);
+    if (Button(gui, Rect(x1, y, 240, 30), styles[static_cast<size_t>(style)])) {
+        // Stored values outside the list continue from the style they are shown as.
+        SettingsData::CrosshairStyle = (style + 1) % 4;
+        SettingsData::Save();
+    }
+
+    y += 44;
+    Label(gui, Rect(r.x, y + 4, 150, 24), Loc::T("Цвет прицела", "Crosshair color", "准星颜色"), big);
+    for (size_t i = 0; i < SettingsData::Palette.size(); ++i) {
+        const int32_t index = static_cast<int32_t>(i);
+        if (Button(gui, Rect(x1 + i * 42.0f, y, 38, 30), SettingsData::CrosshairColor == index ? "●" : " ",
+                   SettingsData::Palette[i].color)) {
+            SettingsData::CrosshairColor = index;
+            SettingsData::Save();
+        }
+    }
+    Label(gui, Rect(r.x, y + 36, r.width, 22),
+          Loc::T("У прем-танков прицел золотой.", "Premium tanks use a golden crosshair.",
+                 "金币坦克使用金色准星。"),
+          mid);
+
+    const bool touch = SettingsData::TouchUI;
+    if (Button(gui, Rect(r.x, y + 72, 380, 32),
+               touch ? Loc::T("Сенсорное управление: ВКЛ", "Touch controls: ON", "触屏操作: 开")
+                     : Loc::T("Сенсорное управление: ВЫКЛ", "Touch controls: OFF", "触屏操作: 关"),
+               touch ? Gold : Neutral)) {
+        SettingsData::TouchUI = !touch;
+        SettingsData::Save();
+    }
+}
+
+}  // namespace game
