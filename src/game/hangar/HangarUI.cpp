@@ -32,6 +32,8 @@ namespace {
 constexpr Color kPremiumTank{0.92f, 0.8f, 0.34f, 1};
 constexpr Color kPlainTank{0.8f, 0.8f, 0.84f, 1};
 constexpr Color kDarkText{0.08f, 0.09f, 0.1f, 1};
+// Texts that are too wide for their rectangle in some language are set smaller, down to this.
+constexpr int kMinFontSize = 10;
 
 float Luminance(Color c) {
     return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
@@ -137,7 +139,7 @@ bool HangarUI::Button(eng::Gui& gui, const Rect& r, std::string_view text, Color
     // Dark text on light backgrounds, white on the others.
     if (enabled && Luminance(background) > 0.62f) gui.contentColor = kDarkText;
     gui.enabled = wasEnabled && enabled;
-    const bool pressed = gui.Button(r, text, button);
+    const bool pressed = gui.Button(r, text, Fit(gui, button, r, text));
     gui.backgroundColor = bg;
     gui.contentColor = content;
     gui.enabled = wasEnabled;
@@ -153,8 +155,19 @@ void HangarUI::Label(eng::Gui& gui, const Rect& r, std::string_view text, const 
                      Color color) {
     const Color content = gui.contentColor;
     gui.contentColor = color;
-    gui.Label(r, text, style);
+    // Rectangles of one line keep their text on one line; taller ones wrap.
+    if (r.height < style.fontSize * 2.4f)
+        gui.Label(r, text, Fit(gui, style, r, text));
+    else
+        gui.Label(r, text, style);
     gui.contentColor = content;
+}
+
+eng::GuiStyle HangarUI::Fit(eng::Gui& gui, const eng::GuiStyle& style, const Rect& r, std::string_view text) {
+    eng::GuiStyle fit = style;
+    fit.wordWrap = false;
+    while (fit.fontSize > kMinFontSize && gui.CalcSize(fit, text).x > r.width) --fit.fontSize;
+    return fit;
 }
 
 void HangarUI::OnGUI() {

@@ -79,6 +79,8 @@ private:
                 bool enabled = true);
     // Typed names and tags: the edit is refused when it would not survive the stored lists.
     std::string NameField(eng::Gui& gui, const eng::Rect& r, const std::string& text, int maxLength);
+    // The style, on one line, its font made smaller until the text fits the rectangle's width.
+    static eng::GuiStyle Fit(eng::Gui& gui, const eng::GuiStyle& style, const eng::Rect& r, std::string_view text);
     void Label(eng::Gui& gui, const eng::Rect& r, std::string_view text, const eng::GuiStyle& style,
                eng::Color color = {1, 1, 1, 1});
 
