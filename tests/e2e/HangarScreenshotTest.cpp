@@ -35,9 +35,10 @@ protected:
         ASSERT_NE(::mkdtemp(templ.data()), nullptr);
         dir = templ;
         // Prepared settings, as a player's data directory would hold them.
-        std::ofstream(dir / "prefs.json") << "{\"set_lang\": " << GetParam()
-                                          << ", \"set_sensAim\": 2.5, \"set_sensScope\": 2.5, \"set_fireKey\": 32,"
-                                             " \"set_chStyle\": 0, \"set_chColor\": 0, \"set_touch\": 0}";
+        std::ofstream(dir / "prefs.json")
+            << "{\"set_lang\": " << GetParam()
+            << ", \"set_sensAim\": 2.5, \"set_sensScope\": 2.5, \"set_fireKey\": 32,"
+               " \"set_chStyle\": 0, \"set_chColor\": 0, \"set_touch\": 0}";
         eng::OpenDevicePrefs(dir / "prefs.json");
         GarageData::Reset();
         SettingsData::Reset();
@@ -88,7 +89,8 @@ protected:
         const std::filesystem::path out = env && *env ? std::filesystem::path(env) : dir;
         std::filesystem::create_directories(out);
         const char* langs[] = {"ru", "en", "zh"};
-        ASSERT_TRUE(platform->Screenshot((out / ("hangar-" + name + "-" + langs[GetParam()] + ".png")).string()));
+        ASSERT_TRUE(
+            platform->Screenshot((out / ("hangar-" + name + "-" + langs[GetParam()] + ".png")).string()));
     }
 
     std::filesystem::path dir;

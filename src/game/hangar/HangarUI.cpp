@@ -148,7 +148,12 @@ bool HangarUI::Button(eng::Gui& gui, const Rect& r, std::string_view text, Color
 
 std::string HangarUI::NameField(eng::Gui& gui, const Rect& r, const std::string& text, int maxLength) {
     std::string edited = gui.TextField(r, text, maxLength);
-    return SocialData::Storable(edited) ? edited : text;
+    if (SocialData::Storable(edited)) return edited;
+    // Characters that would not survive the stored lists are dropped as they are typed.
+    std::string kept;
+    for (char c : edited)
+        if (SocialData::Storable(std::string_view(&c, 1))) kept += c;
+    return kept;
 }
 
 void HangarUI::Label(eng::Gui& gui, const Rect& r, std::string_view text, const eng::GuiStyle& style,

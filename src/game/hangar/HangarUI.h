@@ -77,10 +77,11 @@ private:
     // pressed) when `enabled` is false.
     bool Button(eng::Gui& gui, const eng::Rect& r, std::string_view text, eng::Color background = Neutral,
                 bool enabled = true);
-    // Typed names and tags: the edit is refused when it would not survive the stored lists.
+    // A field for typed names and tags: ";" and control characters are not taken.
     std::string NameField(eng::Gui& gui, const eng::Rect& r, const std::string& text, int maxLength);
     // The style, on one line, its font made smaller until the text fits the rectangle's width.
-    static eng::GuiStyle Fit(eng::Gui& gui, const eng::GuiStyle& style, const eng::Rect& r, std::string_view text);
+    static eng::GuiStyle Fit(eng::Gui& gui, const eng::GuiStyle& style, const eng::Rect& r,
+                             std::string_view text);
     void Label(eng::Gui& gui, const eng::Rect& r, std::string_view text, const eng::GuiStyle& style,
                eng::Color color = {1, 1, 1, 1});
 
