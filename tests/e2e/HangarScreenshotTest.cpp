@@ -26,17 +26,19 @@
 namespace game {
 namespace {
 
-constexpr int kW = 1920, kH = 1080;
-
-class HangarScreenshot : public ::testing::TestWithParam<int> {
+class HangarWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // Opens the game's window of w x h pixels on prepared settings in language `lang`.
+    void Open(int lang, int w, int h) {
+        this->lang = lang;
+        kW = w;
+        kH = h;
         std::string templ = (std::filesystem::temp_directory_path() / "bronya-hangar-XXXXXX").string();
         ASSERT_NE(::mkdtemp(templ.data()), nullptr);
         dir = templ;
         // Prepared settings, as a player's data directory would hold them.
         std::ofstream(dir / "prefs.json")
-            << "{\"set_lang\": " << GetParam()
+            << "{\"set_lang\": " << lang
             << ", \"set_sensAim\": 2.5, \"set_sensScope\": 2.5, \"set_fireKey\": 32,"
                " \"set_chStyle\": 0, \"set_chColor\": 0, \"set_touch\": 0}";
         eng::OpenDevicePrefs(dir / "prefs.json");
@@ -57,6 +59,7 @@ protected:
         sim->Step(3);
     }
     void TearDown() override {
+        if (dir.empty()) return;
         sim.reset();
         platform.reset();
         GarageData::Reset();
@@ -69,7 +72,7 @@ protected:
     }
 
     // A GUI point (origin top left) as the input layer wants it (origin bottom left).
-    void ClickAt(float x, float y) { sim->Click(eng::Vec2(x, kH - y)); }
+    void ClickAt(float x, float y) { sim->Click(eng::Vec2(x, static_cast<float>(kH) - y)); }
 
     const uint8_t* Pixel(int x, int y) const {
         const int w = platform->LastFrameWidth(), h = platform->LastFrameHeight();
@@ -89,16 +92,20 @@ protected:
         const std::filesystem::path out = env && *env ? std::filesystem::path(env) : dir;
         std::filesystem::create_directories(out);
         const char* langs[] = {"ru", "en", "zh"};
-        ASSERT_TRUE(
-            platform->Screenshot((out / ("hangar-" + name + "-" + langs[GetParam()] + ".png")).string()));
+        ASSERT_TRUE(platform->Screenshot((out / ("hangar-" + name + "-" + langs[lang] + ".png")).string()));
     }
 
+    int lang = 0, kW = 1920, kH = 1080;
     std::filesystem::path dir;
     std::unique_ptr<eng::SdlPlatform> platform;
     std::unique_ptr<eng::Sim> sim;
 };
 
+class HangarScreenshot : public HangarWindow, public ::testing::WithParamInterface<int> {};
+
 TEST_P(HangarScreenshot, MainScreenAndEveryTab) {
+    Open(GetParam(), 1920, 1080);
+    if (HasFatalFailure()) return;
     HangarUI* ui = sim->GetScene().Find<HangarUI>();
     ASSERT_NE(ui, nullptr);
     // A friend and a clan, so that the lists and the clan's own page have something to show.
@@ -127,6 +134,25 @@ TEST_P(HangarScreenshot, MainScreenAndEveryTab) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HangarScreenshot, ::testing::Values(0, 1, 2));
+
+// The default window is narrower than the layout: everything is drawn smaller, and clicks land
+// where the buttons are drawn.
+TEST_F(HangarWindow, ASmallWindowShowsTheWholeScreenScaledDown) {
+    Open(0, 1280, 720);
+    if (HasFatalFailure()) return;
+    HangarUI* ui = sim->GetScene().Find<HangarUI>();
+    ASSERT_NE(ui, nullptr);
+    const float s = 1280 / HangarUI::LayoutWidth;
+    const float x0 = (HangarUI::LayoutWidth - (6 * 150 + 5 * 8)) / 2;
+    ClickAt((x0 + 158 + 75) * s, 34 * s);  // Research
+    sim->StepSeconds(0.3);
+    EXPECT_EQ(ui->CurrentTab(), HangarUI::Tab::Research);
+    Shoot("research-1280x720");
+    // The name field's right end (W - 20 in layout pixels) is on screen, left of the window's edge.
+    const uint8_t* field =
+        Pixel(static_cast<int>((HangarUI::LayoutWidth - 30) * s), static_cast<int>(30 * s));
+    EXPECT_LT(field[0] + field[1] + field[2], 150) << "the dark name field";
+}
 
 }  // namespace
 }  // namespace game

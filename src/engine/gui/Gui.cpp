@@ -57,6 +57,18 @@ void Gui::SetMatrix(const Mat3& m) {
     matrix = m;
     inverse = glm::inverse(m);
     drawList.SetTransform(m);
+    // Outside any group the clip is the whole screen, seen through the new matrix (its bounding
+    // box), so that a scaled-down screen can still use every pixel.
+    if (scopes.size() == 1) {
+        const Vec2 screen = scene.GetInput().ScreenSize();
+        Vec2 lo(1e30f), hi(-1e30f);
+        for (Vec2 corner : {Vec2(0), Vec2(screen.x, 0), Vec2(0, screen.y), screen}) {
+            const Vec2 p(inverse * Vec3(corner, 1));
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        scopes[0].clip = Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    }
 }
 
 void Gui::RotateAroundPivot(float degrees, Vec2 pivot) {

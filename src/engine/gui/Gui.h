@@ -48,6 +48,8 @@ public:
     GuiSkin skin = GuiSkin::Default();
 
     const Mat3& Matrix() const { return matrix; }
+    // Maps GUI pixels to the screen from now on. Set outside any group or scroll view, it also
+    // makes the whole screen, as seen through the matrix, the outermost clip.
     void SetMatrix(const Mat3& m);
     // Rotates everything drawn after this by `degrees` (clockwise on screen) about `pivot`, a
     // point in the current GUI coordinates.

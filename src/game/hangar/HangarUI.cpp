@@ -183,12 +183,20 @@ void HangarUI::OnGUI() {
     // Before any widget, so that a key taken for the binding reaches no text field.
     if (tab == Tab::Settings) CaptureFireKey(gui);
 
-    const eng::Vec2 screen = GetInput().ScreenSize();
+    // The layout needs LayoutWidth pixels across; a narrower window sees all of it made smaller.
+    eng::Vec2 screen = GetInput().ScreenSize();
+    const float scale = std::min(1.0f, screen.x / LayoutWidth);
+    const eng::Mat3 before = gui.Matrix();
+    if (scale < 1) {
+        gui.SetMatrix(eng::Mat3(eng::Vec3(scale, 0, 0), eng::Vec3(0, scale, 0), eng::Vec3(0, 0, 1)));
+        screen /= scale;
+    }
     DrawTopBar(gui, screen.x);
     if (tab == Tab::None)
         DrawMainScreen(gui, screen.x, screen.y);
     else
         DrawTabPanel(gui, screen.x, screen.y);
+    gui.SetMatrix(before);
 }
 
 void HangarUI::DrawTopBar(eng::Gui& gui, float W) {

@@ -23,8 +23,9 @@ namespace game {
 // change goes through GarageData, SettingsData, SocialData or ClanData, which save at once; the
 // fields here (open tab, chosen mode, scroll positions, typed buffers) last for the run only.
 //
-// Coordinates are screen pixels with the origin at the top left, W and H the screen size; the
-// layout is laid out for 1920 x 1080 and is not scaled.
+// Coordinates are screen pixels with the origin at the top left, W and H the screen size. The
+// top bar needs LayoutWidth pixels across; on a narrower window the whole screen is drawn smaller
+// so that nothing overlaps (never larger: nothing is scaled by screen density).
 class HangarUI : public eng::Component {
 public:
     enum class Tab : int32_t {
@@ -53,6 +54,9 @@ public:
     // The clans offered for joining.
     static const std::array<FoundClan, 3> FoundClans;
     static constexpr float TabAnimSeconds = 0.22f;  // entry slide and fade of the tab panel
+    // Narrowest screen, pixels, on which the top bar's tab buttons, clan tag and name field sit
+    // side by side.
+    static constexpr float LayoutWidth = 1880;
 
     // Opens the tab and restarts its entry animation.
     void OpenTab(Tab t);
