@@ -101,7 +101,7 @@ TEST_F(HangarUITest, ResearchOpensTheNextTankOnlyAfterThePredecessorIsMaxed) {
     EXPECT_EQ(Saved()["front0"], 1);
 }
 
-TEST_F(HangarUITest, BuyingAPremiumTankSelectsItAndShowsItSelected) {
+TEST_F(HangarUITest, BuyingAPremiumTankSelectsItAndItsButtonSelectsItAgain) {
     HangarUI& ui = Boot(R"("coins": 0, "xp": 0, "gold": 2500)");
     OpenTab(Tab::Shop);
     const float x2 = kRx + kRw - kRw * 0.46f;
@@ -111,6 +111,12 @@ TEST_F(HangarUITest, BuyingAPremiumTankSelectsItAndShowsItSelected) {
     EXPECT_EQ(GarageData::UpgradeLevel(20), 5);
     EXPECT_EQ(Saved()["gold"], 500);
     EXPECT_EQ(Saved()["prem_owned"], "20");
+    // Owned and not selected: the same button now selects it.
+    GarageData::Select(0);
+    sim.Step();
+    Click(x2 + 100, kRy + 40 + 30 + 24 + 16);
+    EXPECT_EQ(GarageData::Selected, 20);
+    EXPECT_EQ(Saved()["gold"], 500) << "nothing is bought twice";
     // The second premium tank costs 2000 too: 500 gold does not buy it.
     Click(x2 + 100, kRy + 40 + 30 + 68 + 24 + 16);
     EXPECT_FALSE(GarageData::OwnsPremium(21));
@@ -281,6 +287,63 @@ TEST_F(HangarUITest, ClanCreationCostsCoinsAndShowsTheTag) {
     Click(kRx + 110, kRy + 44 + 110 + 17);  // leave
     EXPECT_FALSE(ClanData::HasClan);
     EXPECT_EQ(Saved()["clan_color"], 4);
+}
+
+// One session as a player plays it: five upgrades of the Т-34, research of the Т-34-85, a
+// premium tank from the shop, a new name and a battle; then a new start finds all of it.
+TEST_F(HangarUITest, APlayersFirstSession) {
+    HangarUI& ui = Boot(R"("coins": 25000, "xp": 10000, "gold": 2000)");
+    OpenTab(Tab::Upgrade);
+    for (int i = 0; i < 5; ++i) ClickBuyUpgrade();
+    EXPECT_TRUE(GarageData::IsMaxed(0));
+    EXPECT_EQ(GarageData::Coins, 10000);
+    ClickBuyUpgrade();  // the button is gone at level 5
+    EXPECT_EQ(GarageData::Coins, 10000);
+
+    OpenTab(Tab::Research);
+    Click(kRx + 600, kRy + 36 + 26 + 15);  // branch 0: research Т-34-85
+    EXPECT_EQ(GarageData::Selected, 1);
+    EXPECT_EQ(GarageData::Coins, 0);
+
+    OpenTab(Tab::Shop);
+    Click(kRx + kRw - kRw * 0.46f + 100, kRy + 40 + 30 + 24 + 16);
+    EXPECT_EQ(GarageData::Selected, 20);
+
+    ClickNameField();
+    for (int i = 0; i < 5; ++i) sim.TapKey(eng::Key::Backspace);
+    sim.Type("Командир");
+    sim.Step();
+    Click(80, 34);  // back to the main screen
+    ASSERT_EQ(ui.CurrentTab(), Tab::None);
+    Click(356, kH - 62 + 25);  // battle
+    sim.Step();
+    ASSERT_EQ(GameManager::Instance()->CurrentMode(), GameManager::Mode::Battle);
+
+    const auto saved = Saved();
+    EXPECT_EQ(saved["upg0"], 5);
+    EXPECT_EQ(saved["front0"], 1);
+    EXPECT_EQ(saved["prem_owned"], "20");
+    EXPECT_EQ(saved["selTank"], 20);
+    EXPECT_EQ(saved["gold"], 0);
+    EXPECT_EQ(saved["pname"], "Командир");
+}
+
+TEST_F(HangarUITest, EveryModeStartsFromTheBattleControlsAndRLeavesIt) {
+    HangarUI& ui = Boot();
+    for (GameMode mode : GameManager::kGameModes) {
+        ASSERT_EQ(ui.SelectedMode(), mode);
+        Click(356, kH - 62 + 25);
+        sim.Step();
+        GameManager* gm = GameManager::Instance();
+        ASSERT_NE(gm, nullptr);
+        EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Battle) << HangarUI::ModeName(mode);
+        EXPECT_EQ(gm->CurrentGame(), mode);
+        sim.TapKey('r');
+        sim.Step();
+        ASSERT_EQ(gm->CurrentMode(), GameManager::Mode::Hangar);
+        Click(126, kH - 62 + 25);  // next mode
+    }
+    EXPECT_EQ(ui.SelectedMode(), GameMode::Survival) << "the mode button wraps around";
 }
 
 }  // namespace
