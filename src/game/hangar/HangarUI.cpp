@@ -213,8 +213,12 @@ void HangarUI::DrawTopBar(eng::Gui& gui, float W) {
             OpenTab(t);
     }
 
-    if (ClanData::HasClan)
-        Label(gui, Rect(W - 470, 18, 96, 26), "[" + ClanData::Tag + "]", big, ClanData::TagColor());
+    if (ClanData::HasClan) {
+        // A dark shadow keeps a light tag colour readable over the sky.
+        const std::string tag = "[" + ClanData::Tag + "]";
+        Label(gui, Rect(W - 469, 19, 96, 26), tag, big, Color(0, 0, 0, 0.75f));
+        Label(gui, Rect(W - 470, 18, 96, 26), tag, big, ClanData::TagColor());
+    }
     Label(gui, Rect(W - 372, 18, 70, 26), Loc::T("Ник:", "Name:", "昵称:"), big);
     const std::string name = NameField(gui, Rect(W - 300, 18, 280, 30), GarageData::PlayerName, 16);
     if (name != GarageData::PlayerName) {
@@ -245,13 +249,18 @@ void HangarUI::DrawMainScreen(eng::Gui& gui, float W, float H) {
     int count = 0;
     for (int i = 0; i < GarageData::TankCount(); ++i) count += GarageData::IsResearched(i);
     const Rect view(24, H - 146, W - 48, 68);
-    tankScroll = gui.BeginScrollView(view, tankScroll, Rect(0, 0, std::max(W - 48, count * 140.0f), 64));
+    // Once the strip scrolls, its bar takes the bottom of the view: the buttons get shorter
+    // rather than scrolling vertically as well.
+    const bool scrolls = count * 140.0f > view.width;
+    const float rowH = scrolls ? std::min(64.0f, view.height - gui.skin.scrollbar.fixedWidth - 1) : 64;
+    tankScroll =
+        gui.BeginScrollView(view, tankScroll, Rect(0, 0, std::max(view.width, count * 140.0f), rowH));
     float x = 0;
     for (int i = 0; i < GarageData::TankCount(); ++i) {
         if (!GarageData::IsResearched(i)) continue;
         const TankStats& t = *TankStats::All[static_cast<size_t>(i)];
         const Color bg = i == GarageData::Selected ? Gold : t.premium ? kPremiumTank : kPlainTank;
-        if (Button(gui, Rect(x, 0, 132, 64), t.display + "\n" + TankStats::CountryName(t.country), bg))
+        if (Button(gui, Rect(x, 0, 132, rowH), t.display + "\n" + TankStats::CountryName(t.country), bg))
             GarageData::Select(i);
         x += 140;
     }
