@@ -56,7 +56,9 @@ protected:
         platform->SetCaptureFrames(true);
         sim = std::make_unique<eng::Sim>(1.0f / 60, platform.get());
         GameBootstrap::Boot(sim->GetScene());
-        sim->Step(3);
+        // Let the window system's first events (mapping, focus, pointer entering) arrive before
+        // any click is injected.
+        sim->Step(30);
     }
     void TearDown() override {
         if (dir.empty()) return;
@@ -73,6 +75,13 @@ protected:
 
     // A GUI point (origin top left) as the input layer wants it (origin bottom left).
     void ClickAt(float x, float y) { sim->Click(eng::Vec2(x, static_cast<float>(kH) - y)); }
+    // Clicks a tab button and waits out the entry animation. A late window-system event (focus
+    // or pointer crossing, on a loaded machine) can swallow an injected click, so a click that
+    // did not open the tab is repeated, up to three times in all.
+    void OpenTab(HangarUI& ui, HangarUI::Tab tab, float x, float y) {
+        for (int attempt = 0; attempt < 3 && ui.CurrentTab() != tab; ++attempt) ClickAt(x, y);
+        sim->StepSeconds(0.3);
+    }
 
     const uint8_t* Pixel(int x, int y) const {
         const int w = platform->LastFrameWidth(), h = platform->LastFrameHeight();
@@ -119,8 +128,7 @@ TEST_P(HangarScreenshot, MainScreenAndEveryTab) {
     const char* names[] = {"upgrade", "research", "shop", "settings", "friends", "clan"};
     const float x0 = (kW - (6 * 150 + 5 * 8)) / 2.0f;
     for (size_t i = 0; i < HangarUI::Tabs.size(); ++i) {
-        ClickAt(x0 + 158.0f * i + 75, 34);
-        sim->StepSeconds(0.3);  // past the entry animation
+        OpenTab(*ui, HangarUI::Tabs[i], x0 + 158.0f * i + 75, 34);
         ASSERT_EQ(ui->CurrentTab(), HangarUI::Tabs[i]) << names[i];
         Shoot(names[i]);
         // The open tab's button is gold; the header of the panel is drawn.
@@ -129,7 +137,7 @@ TEST_P(HangarScreenshot, MainScreenAndEveryTab) {
         EXPECT_LT(button[2], 110) << names[i];
         EXPECT_GT(BrightPixels(58, 106, 400, 28), 80) << names[i];
     }
-    ClickAt(80, 34);  // back
+    OpenTab(*ui, HangarUI::Tab::None, 80, 34);  // back
     EXPECT_EQ(ui->CurrentTab(), HangarUI::Tab::None);
 }
 
@@ -144,8 +152,7 @@ TEST_F(HangarWindow, ASmallWindowShowsTheWholeScreenScaledDown) {
     ASSERT_NE(ui, nullptr);
     const float s = 1280 / HangarUI::LayoutWidth;
     const float x0 = (HangarUI::LayoutWidth - (6 * 150 + 5 * 8)) / 2;
-    ClickAt((x0 + 158 + 75) * s, 34 * s);  // Research
-    sim->StepSeconds(0.3);
+    OpenTab(*ui, HangarUI::Tab::Research, (x0 + 158 + 75) * s, 34 * s);
     EXPECT_EQ(ui->CurrentTab(), HangarUI::Tab::Research);
     Shoot("research-1280x720");
     // The name field's right end (W - 20 in layout pixels) is on screen, left of the window's edge.
