@@ -167,6 +167,25 @@ TEST_F(GuiDraw, RotatedButtonIsHitWhereItIsDrawn) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(GuiDraw, AScaledDownScreenKeepsWhatLiesBeyondTheWindowInLayoutPixels) {
+    // A layout twice the window's width drawn at half size: its right edge must not be clipped.
+    AddScript(sim, [&](Gui& gui) {
+        gui.SetMatrix(Mat3(Vec3(0.5f, 0, 0), Vec3(0, 0.5f, 0), Vec3(0, 0, 1)));
+        const Vec2 screen = Vec2(1280, 720) * 2.0f;  // the layout size
+        gui.Fill(Rect(screen.x - 100, screen.y - 100, 100, 100), Color(1, 1, 1, 1));
+        gui.SetMatrix(Mat3(1.0f));
+        gui.Fill(Rect(1300, 100, 50, 50), Color(1, 1, 1, 1));  // off screen at scale 1: clipped away
+    });
+    sim.Step();
+    const auto& v = List().Vertices();
+    ASSERT_EQ(v.size(), 4u);
+    Box2 b;
+    for (const GuiVertex& q : v) b.Add({q.x, q.y});
+    EXPECT_NEAR(b.lo.x, 1230, 1e-3f);
+    EXPECT_NEAR(b.hi.x, 1280, 1e-3f);
+    EXPECT_NEAR(b.hi.y, 720, 1e-3f);
+}
+
 TEST_F(GuiDraw, TextAndFillsOfManyWidgetsShareOneBatch) {
     GuiTexture picture(4, 4, Color(1, 0, 0, 1));
     AddScript(sim, [&](Gui& gui) {

@@ -104,5 +104,32 @@ TEST_F(GuiTextField, ClickPlacesTheCaret) {
     EXPECT_EQ(name, "abcXdef");
 }
 
+TEST(GuiConsumeKeys, TakesThisFramesKeysAndTextFromLaterWidgets) {
+    Sim sim;
+    std::string text;
+    bool consume = false;
+    std::vector<int> seenAfter;
+    test::AddScript(sim, [&](Gui& gui) {
+        if (consume) gui.ConsumeKeys();
+        text = gui.TextField(Rect(100, 100, 300, 30), text);
+        seenAfter = gui.KeysDown();
+    });
+    sim.Step();
+    sim.Click(ToScreen(sim, {110, 115}));
+    consume = true;
+    sim.Type("q");
+    sim.PressKey('q');
+    sim.Step();
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(seenAfter.empty());
+    sim.ReleaseKey('q');
+    consume = false;  // the next frame's keys reach the field again
+    sim.Type("w");
+    sim.PressKey('w');
+    sim.Step();
+    EXPECT_EQ(text, "w");
+    EXPECT_EQ(seenAfter, std::vector<int>{'w'});
+}
+
 }  // namespace
 }  // namespace eng
