@@ -44,8 +44,9 @@ void Input::ReleaseMouse(MouseButton b) {
 }
 
 void Input::MoveMouseTo(Vec2 position) {
-    mouseDelta += position - mousePosition;
+    if (mouseSeen) mouseDelta += position - mousePosition;
     mousePosition = position;
+    mouseSeen = true;
 }
 
 void Input::AddMouseMotion(Vec2 delta) {

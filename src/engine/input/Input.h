@@ -105,7 +105,9 @@ public:
     void ReleaseKey(int key);
     void PressMouse(MouseButton b);
     void ReleaseMouse(MouseButton b);
-    void MoveMouseTo(Vec2 position);  // also adds to this frame's movement
+    // Also adds to this frame's movement, except for the first position ever reported: the pointer
+    // entering the window has not moved (else the first frame would swing a mouse-aimed view).
+    void MoveMouseTo(Vec2 position);
     void AddMouseMotion(Vec2 delta);  // relative motion (cursor locked)
     void AddScroll(float notches) { scroll += notches; }
     void AddText(std::string_view utf8) { text.append(utf8); }
@@ -125,6 +127,7 @@ private:
     std::vector<int> keysDownOrder;
     bool mouseHeld[3] = {}, mousePressed[3] = {}, mouseReleased[3] = {};
     Vec2 mousePosition{0}, mouseDelta{0};
+    bool mouseSeen = false;  // a position has been reported
     float scroll = 0;
     std::vector<Touch> touches;
     std::string text;
