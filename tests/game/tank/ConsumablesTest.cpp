@@ -90,7 +90,7 @@ TEST_F(ConsumablesTest, ComputerTanksRepairAtOnceWaitForTwoCrewDownAndSmokeWhenL
 }
 
 TEST_F(ConsumablesTest, SmokeGoesUpSevenMetresAheadOfTheHull) {
-    Kit k = Make(false, 90);
+    Make(false, 90);
     sim.TapKey('4');
     SmokeScreen* s = sim.GetScene().Find<SmokeScreen>();
     ASSERT_TRUE(s);

@@ -66,7 +66,9 @@ TEST_F(TankDamageTest, BreakingTheDamagedAmmunitionKillsAQuarterOfTheTimeThrough
         t.modules->HitRandom();
         EXPECT_EQ(t.modules->Get(ModuleId::Ammo), ModState::Broken);
         deaths += died;
-        if (!died) EXPECT_EQ(t.health->current, 5000);
+        if (!died) {
+            EXPECT_EQ(t.health->current, 5000);
+        }
         sim.GetScene().DestroyNow(t.root);
     }
     EXPECT_NEAR(deaths / float(trials), 0.25f, 0.05f);
