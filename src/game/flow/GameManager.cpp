@@ -18,6 +18,7 @@
 #include "game/tank/Health.h"
 #include "game/tank/TankRig.h"
 #include "game/tank/TankStats.h"
+#include "game/weapons/ArtilleryController.h"
 #include "game/weapons/Explosion.h"
 #include "game/weapons/TurretController.h"
 #include "game/weapons/Wreck.h"
@@ -179,6 +180,7 @@ void GameManager::BuildCommon() {
     // catalogue values, so it comes after ApplyTo.
     if (const float s = GarageData::CrewSkill; s > 0) {
         if (auto* gun = root->Get<TurretController>()) gun->fireCooldown *= 1 - 0.5f * s;
+        if (auto* arty = root->Get<ArtilleryController>()) arty->reload *= 1 - 0.5f * s;
         if (auto* kit = root->Get<Consumables>()) kit->cooldown *= 1 - 0.6f * s;
     }
 

@@ -7,6 +7,7 @@
 #include "game/sound/TankAudio.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankController.h"
+#include "game/weapons/ArtilleryController.h"
 #include "game/weapons/TurretController.h"
 
 namespace game {
@@ -377,6 +378,13 @@ void TankStats::ApplyTo(eng::SceneObject& tank, int up) const {
         gun->flame = flame;
         gun->flameDamage = flameDamage;
         gun->flameRange = flameRange;
+    }
+    if (auto* arty = tank.Get<ArtilleryController>()) {
+        arty->damageMin = DamageMin(up);
+        arty->damageMax = DamageMax(up);
+        arty->directSpeed = ShellSpeed(up);
+        arty->reload = reloadTime;
+        arty->splash = splash;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "game/tank/TankRam.h"
 #include "game/tank/TankRig.h"
 #include "game/tank/TankStats.h"
+#include "game/weapons/ArtilleryController.h"
 #include "game/weapons/TurretController.h"
 #include "game/world/Mats.h"
 #include "game/world/SceneFactory.h"
@@ -268,6 +269,14 @@ TankRig SceneFactory::BuildPlayer(eng::Scene& scene, Vec3 pos, const TankStats& 
         gun->muzzle2 = rig.muzzle2;
         gun->doubleBarrel = stats.doubleBarrel;
         gun->owner = root;
+    } else {
+        auto* gun = root->Add<ArtilleryController>();
+        gun->turret = rig.turret;
+        gun->gun = rig.gun;
+        gun->muzzle = rig.muzzle;
+        gun->owner = root;
+        gun->indirect = stats.artillery;
+        gun->heShell = stats.artillery;
     }
     return rig;
 }
