@@ -3,6 +3,7 @@
 #include "../TempPrefs.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "game/flow/GameBootstrap.h"
@@ -10,6 +11,7 @@
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
 #include "game/tank/Health.h"
+#include "game/tank/TankController.h"
 #include "game/weapons/ArtilleryController.h"
 #include "game/weapons/Projectile.h"
 #include "game/world/MapBuilder.h"
@@ -99,6 +101,20 @@ TEST_F(ArtilleryScenarioTest, ALobFromTheBirdsEyeSightLandsOnTheMarkedEnemy) {
     const float miss = std::hypot(last.x - enemyAt.x, last.z - enemyAt.z);
     EXPECT_LT(miss, arty->splash);
     EXPECT_LT(target->current, hp) << "the blast reached the enemy";
+
+    // Paused, the gun lets go of the hull and neither the marker nor the reload moves.
+    auto* drive = arty->Get<TankController>();
+    ASSERT_TRUE(drive->aimingOverride);
+    sim.TapKey(eng::Key::Escape);
+    sim.Step();
+    ASSERT_TRUE(GameManager::Instance()->Paused());
+    EXPECT_FALSE(drive->aimingOverride);
+    const eng::Vec3 aim = arty->aimPoint;
+    const float progress = arty->ReloadProgress();
+    sim.GetInput().AddMouseMotion({200, 200});
+    sim.Step(30);
+    EXPECT_EQ(arty->aimPoint, aim);
+    EXPECT_FLOAT_EQ(arty->ReloadProgress(), progress);
 }
 
 TEST_F(ArtilleryScenarioTest, ATankDestroyerFiresStraightAlongItsHull) {
