@@ -148,11 +148,8 @@ TEST_F(ArtilleryScreenshot, TankDestroyerGunCameraMagnifiesTheEnemy) {
     const auto enemyGrey = [](int r, int g, int b) {
         return r < 110 && g < 110 && b < 120 && std::abs(r - g) < 14 && std::abs(g - b) < 18;
     };
-    // Under Xvfb the first relative motion after the cursor lock carries the pointer's jump to
-    // the window centre, which throws the gun to its elevation limit; level it again.
-    sim->Step(2);
-    arty->gunElevation = 0;
     sim->StepSeconds(1.5);
+    EXPECT_NEAR(arty->gunElevation, 0, 0.5f) << "the gun stays level without look input";
     Save("tankdestroyer-chase");
     const int chase = Count(kWidth / 2, kHeight / 2, 120, enemyGrey);
 
