@@ -3,6 +3,9 @@
 #include "engine/core/Scene.h"
 #include "game/flow/GameManager.h"
 #include "game/hangar/HangarUI.h"
+#include "game/hud/ChatHUD.h"
+#include "game/hud/GameHUD.h"
+#include "game/hud/ModulePanel.h"
 
 namespace game {
 
@@ -11,9 +14,11 @@ void GameBootstrap::Boot(eng::Scene& scene) {
     eng::SceneObject* o = scene.Create("GameManager");
     o->SetKeepOnClear(true);
     auto* gm = o->Add<GameManager>();
-    // The battle HUD, module panel, touch controls and quick chat join this object at their
-    // places in this order as they are built; each draws only in its own state.
+    // Each screen draws only in its own state. The touch controls join after the module panel.
+    o->Add<GameHUD>();
     o->Add<HangarUI>();
+    o->Add<ModulePanel>();
+    o->Add<ChatHUD>();
     gm->BeginGame();
 }
 

@@ -1,7 +1,10 @@
 #include "game/hud/DamagePopup.h"
 
 #include "engine/core/Scene.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
 #include "engine/math/Math.h"
+#include "engine/render/Camera.h"
 
 namespace game {
 namespace {
@@ -41,6 +44,24 @@ void DamagePopup::Start() {
 
 void DamagePopup::Update() {
     if (GetTime().Now() - born >= life) GetScene().Destroy(&Object());
+}
+
+void DamagePopup::OnGUI() {
+    eng::Camera* cam = eng::Camera::Main(GetScene());
+    if (!cam) return;
+    const eng::Vec3 p = cam->WorldToScreenPoint(AnchorWorld());
+    if (p.z <= 0) return;
+    eng::Gui& gui = GetScene().System<eng::Gui>();
+    if (!styleReady) {
+        style = gui.skin.label;
+        style.fontSize = 22;
+        style.wordWrap = false;
+        style.bold = true;
+        style.alignment = eng::TextAnchor::MiddleCenter;
+        styleReady = true;
+    }
+    style.SetTextColor(DrawColor());
+    gui.Label(eng::Rect(p.x - 60, GetInput().ScreenSize().y - p.y - 14, 120, 28), Shown(), style);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/gui/GuiStyle.h"
 #include "engine/math/Math.h"
 
 namespace eng {
@@ -41,6 +42,12 @@ public:
 
     void Start() override;
     void Update() override;
+    // Draws the text over the projected anchor; nothing without a main camera or behind it.
+    void OnGUI() override;
+
+private:
+    static inline eng::GuiStyle style;
+    static inline bool styleReady = false;
 };
 
 }  // namespace game

@@ -1,0 +1,308 @@
+#include "game/hud/GameHUD.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/TankRegistry.h"
+#include "game/hangar/GarageData.h"
+#include "game/hud/HudText.h"
+#include "game/hud/PlayerParts.h"
+#include "game/tank/TankController.h"
+#include "game/weapons/ShellInfo.h"
+#include "game/weapons/TurretController.h"
+#include "game/world/Weather.h"
+
+namespace game {
+
+using eng::Color;
+using eng::Rect;
+
+float GameHUD::ConcussionAlpha() const {
+    if (concussionT <= 0) return 0;
+    return 0.6f * eng::math::Clamp01(concussionT / kConcussionTime);
+}
+
+void GameHUD::Fill(eng::Gui& gui, const Rect& r, Color c) {
+    gui.Fill(r, c);
+}
+
+void GameHUD::Bar(eng::Gui& gui, const Rect& r, float fill01, Color bg, Color fg) {
+    Fill(gui, r, bg);
+    Fill(gui, Rect(r.x, r.y, r.width * eng::math::Clamp01(fill01), r.height), fg);
+}
+
+void GameHUD::DrawLine(eng::Gui& gui, eng::Vec2 a, eng::Vec2 b, float width, Color c) {
+    const eng::Vec2 d = b - a;
+    const float length = glm::length(d);
+    if (length < 0.1f) return;
+    const eng::Mat3 saved = gui.Matrix();
+    gui.RotateAroundPivot(std::atan2(d.y, d.x) * eng::math::kRad2Deg, a);
+    Fill(gui, Rect(a.x, a.y - width / 2, length, width), c);
+    gui.SetMatrix(saved);
+}
+
+void GameHUD::OnCreate() {
+    instance = this;
+    // Drawn after the floating bars, pop-ups, module panel and chat, so that the end screen and
+    // the pause menu cover them.
+    guiDepth = -1;
+}
+
+void GameHUD::OnDestroy() {
+    Subscribe(nullptr);
+    SetListenerVolume(1);
+    if (instance.Get() == this) instance.Reset();
+}
+
+void GameHUD::Subscribe(Health* h) {
+    if (Health* old = subbedHealth.Get()) old->RemoveDamaged(subId);
+    subbedHealth = h;
+    subId = 0;
+    if (h) {
+        subId = h->AddDamaged([self = eng::Ref<GameHUD>(this)](Health& hit) {
+            if (self) self->OnPlayerDamaged(hit);
+        });
+    }
+}
+
+void GameHUD::OnPlayerDamaged(Health& h) {
+    cracksLevel = std::min(1.0f, cracksLevel + kCracksPerHit);
+    if (h.LastDamage >= kConcussionDamage) concussionT = kConcussionTime;
+}
+
+void GameHUD::SetListenerVolume(float v) {
+    if (!listener) listener = GetScene().Find<eng::AudioListener>();
+    if (eng::AudioListener* l = listener.Get()) l->volume = v;
+}
+
+void GameHUD::Update() {
+    GameManager* gm = GameManager::Instance();
+    const bool battle = gm && gm->CurrentMode() == GameManager::Mode::Battle;
+    if (battle && GetInput().GetKeyDown('m')) ToggleMap();
+    Health* playerHealth = battle ? gm->PlayerHealth() : nullptr;
+    if (playerHealth != subbedHealth.Get()) Subscribe(playerHealth);
+    if (!gm || !gm->Paused()) confirmExit = false;
+
+    const float dt = GetTime().UnscaledDeltaTime();
+    concussionT = std::max(0.0f, concussionT - dt);
+    cracksLevel = std::max(0.0f, cracksLevel - kCracksFade * dt);
+    SetListenerVolume(concussionT > 0 ? kConcussedVolume : 1);
+}
+
+void GameHUD::EnsureStyles(eng::Gui& gui) {
+    if (stylesReady) return;
+    // One-line texts run past their rectangles rather than wrap, like every readout here.
+    eng::GuiStyle label = gui.skin.label;
+    label.wordWrap = false;
+    big = label;
+    big.fontSize = 26;
+    big.bold = true;
+    big.SetTextColor(Color(1, 1, 1, 1));
+    mid = label;
+    mid.fontSize = 16;
+    mid.SetTextColor(Color(1, 1, 1, 1));
+    small = label;
+    small.fontSize = 14;
+    small.alignment = eng::TextAnchor::MiddleCenter;
+    small.SetTextColor(Color(0.8f, 1, 0.8f, 1));
+    center = label;
+    center.fontSize = 40;
+    center.bold = true;
+    center.alignment = eng::TextAnchor::MiddleCenter;
+    center.SetTextColor(Color(1, 1, 1, 1));
+    resultBody = label;
+    resultBody.fontSize = 24;
+    resultBody.bold = true;
+    resultBody.alignment = eng::TextAnchor::UpperCenter;
+    resultBody.wordWrap = true;
+    resultBody.SetTextColor(Color(1, 1, 1, 1));
+    // The key help keeps to the right screen edge: its longest lines are wider than its box.
+    help = mid;
+    help.alignment = eng::TextAnchor::UpperRight;
+    // The pause menu's buttons are coloured by the background tint, so their own background is
+    // light: the tint then shows as the button's colour.
+    button = gui.skin.button;
+    button.fontSize = 18;
+    button.bold = true;
+    button.normal.background = Color(0.85f, 0.85f, 0.85f, 1);
+    button.hover.background = Color(1, 1, 1, 1);
+    button.active.background = Color(0.7f, 0.7f, 0.7f, 1);
+    button.SetTextColor(Color(1, 1, 1, 1));
+    stylesReady = true;
+}
+
+void GameHUD::OnGUI() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || gm->CurrentMode() != GameManager::Mode::Battle) return;
+    eng::Gui& gui = GetScene().System<eng::Gui>();
+    EnsureStyles(gui);
+    const eng::Vec2 screen = GetInput().ScreenSize();
+    const float W = screen.x, H = screen.y;
+
+    if (concussionT > 0) Fill(gui, Rect(0, 0, W, H), Color(0.04f, 0.04f, 0.05f, ConcussionAlpha()));
+    DrawSightOrCrosshair(gui, *gm);
+    DrawGunAim(gui, *gm);
+    DrawStatus(gui, *gm);
+    if (gm->Timed()) gui.Label(Rect(W / 2 - 100, 6, 200, 50), HudText::Countdown(gm->TimeLeft()), center);
+    DrawBars(gui, *gm);
+    if (gm->CurrentGame() == GameManager::GameMode::CaptureFlag)
+        gui.Label(Rect(W / 2 - 280, 64, 560, 24), "Забери вражеский флаг (север) и привези на свою базу (юг)",
+                  mid);
+    DrawDrive(gui, *gm);
+    DrawConsumables(gui, *gm);
+    DrawMinimap(gui, *gm);
+    DrawKeyHelp(gui);
+    if (gm->GameOver()) {
+        DrawEndScreen(gui, *gm);
+        return;
+    }
+    if (gm->Paused())
+        DrawPauseMenu(gui, *gm);
+    else
+        confirmExit = false;
+}
+
+void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
+    gui.Label(Rect(16, 10, 400, 40), fmt::format("Очки: {}", gm.Score()), big);
+    if (gm.CurrentGame() == GameManager::GameMode::Survival)
+        gui.Label(Rect(16, 48, 400, 30), fmt::format("Волна: {}", gm.Wave()), mid);
+    else
+        gui.Label(Rect(16, 48, 400, 30),
+                  fmt::format("Наши: {}   Враги: {}", TankRegistry::CountAlive(Team::Player),
+                              TankRegistry::CountAlive(Team::Enemy)),
+                  mid);
+    if (Weather::Current != WeatherKind::Clear)
+        gui.Label(Rect(16, 76, 400, 26), "Погода: " + Weather::Name(), mid);
+
+    const auto tinted = [&](const Rect& r, const std::string& text, const eng::GuiStyle& s, Color c) {
+        const Color saved = gui.color;
+        gui.color = c;
+        gui.Label(r, text, s);
+        gui.color = saved;
+    };
+    constexpr float kReady = 0.05f;
+    if (const int left = gm.AirstrikesLeft(); left > 0) {
+        const float cd = gm.AirstrikeCdLeft();
+        if (cd <= kReady)
+            tinted(Rect(16, 104, 460, 26), fmt::format("АВИАУДАР готов (B) — осталось {}", left), big,
+                   Color(1, 0.55f, 0.2f, 1));
+        else
+            gui.Label(Rect(16, 104, 460, 24), fmt::format("Авиаудар: {:.0f} с · осталось {}", cd, left), mid);
+    }
+    if (gm.ReconActive())
+        tinted(Rect(16, 128, 460, 24), "Разведдрон: цели подсвечены", mid, Color(0.4f, 0.85f, 1, 1));
+    else if (gm.ReconReady())
+        gui.Label(Rect(16, 128, 460, 24), "Разведдрон готов (N)", mid);
+    else
+        gui.Label(Rect(16, 128, 460, 24), fmt::format("Разведдрон: {:.0f} с", gm.ReconCdLeft()), mid);
+    if (const int left = gm.KamikazeLeft(); left > 0) {
+        const float cd = gm.KamikazeCdLeft();
+        if (cd <= kReady)
+            tinted(Rect(16, 152, 460, 24), fmt::format("Камикадзе готов (G) — осталось {}", left), mid,
+                   Color(1, 0.5f, 0.4f, 1));
+        else
+            gui.Label(Rect(16, 152, 460, 24), fmt::format("Камикадзе: {:.0f} с · осталось {}", cd, left),
+                      mid);
+    }
+}
+
+void GameHUD::DrawBars(eng::Gui& gui, GameManager& gm) {
+    const float H = GetInput().ScreenSize().y;
+    const Color back(0.15f, 0.15f, 0.15f, 0.8f);
+    if (Health* h = gm.PlayerHealth()) {
+        // The label first: the red fill covers it where hit points are left.
+        gui.Label(Rect(20, H - 58, 260, 24), "Броня", mid);
+        Bar(gui, Rect(16, H - 56, 260, 22), h->maxHealth > 0 ? h->current / h->maxHealth : 0, back,
+            Color(0.85f, 0.2f, 0.2f, 1));
+    }
+    if (auto* gun = PlayerPart<TurretController>(gm)) {
+        const float fill = gun->ReloadProgress();
+        Bar(gui, Rect(16, H - 28, 260, 14), fill, back,
+            fill < 1 ? Color(0.5f, 0.5f, 0.55f, 1) : Color(0.3f, 0.8f, 1, 1));
+    }
+}
+
+void GameHUD::DrawDrive(eng::Gui& gui, GameManager& gm) {
+    const float H = GetInput().ScreenSize().y;
+    if (auto* drive = PlayerPart<TankController>(gm)) {
+        gui.Label(Rect(290, H - 56, 160, 24), HudText::Speed(drive->CurrentSpeed()) + " км/ч", mid);
+        if (drive->wheeled)
+            gui.Label(Rect(290, H - 32, 280, 24),
+                      drive->WheelMode() == 1 ? "Колёса: мега-скорость (X)" : "Колёса: быстрый поворот (X)",
+                      mid);
+        else if (drive->engineModes)
+            gui.Label(Rect(290, H - 32, 300, 24),
+                      drive->MegaMode() ? "Двигатель: МЕГА СКОРОСТЬ (X)" : "Двигатель: ОБЫЧНАЯ (X)", mid);
+    }
+    auto* gun = PlayerPart<TurretController>(gm);
+    if (!gun) return;
+    if (gun->AmmoLeft() >= 0)
+        gui.Label(Rect(290, H - 80, 240, 22),
+                  fmt::format("Барабан: {}/{}", gun->AmmoLeft(), gun->MagCapacity()), mid);
+    if (gun->ShellSelectable()) {
+        const Color saved = gui.color;
+        gui.color = ShellInfo::Tracer(gun->Shell);
+        gui.Label(Rect(290, H - 104, 280, 22), "Снаряд (C): " + ShellInfo::Name(gun->Shell), mid);
+        gui.color = saved;
+    }
+}
+
+void GameHUD::DrawKeyHelp(eng::Gui& gui) {
+    const eng::Vec2 s = GetInput().ScreenSize();
+    gui.Label(Rect(s.x - 360, s.y - 118, 350, 114),
+              "WASD — движение · A/D — корпус\n"
+              "Мышь — камера и башня · ЛКМ/Пробел — огонь\n"
+              "ПКМ/колесо — прицел · зум · X — двигатель · V — кабина\n"
+              "C — снаряд · 4 — дым · M — миникарта · 1/2/3 — ремонт/аптечка/огонь\n"
+              "B — авиаудар · N — разведдрон · G — камикадзе\n"
+              "Esc — меню/выход · R — заново",
+              help);
+}
+
+void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {
+    const eng::Vec2 s = GetInput().ScreenSize();
+    Fill(gui, Rect(0, 0, s.x, s.y), Color(0, 0, 0, 0.86f));
+    const HudText::Result r = HudText::SplitResult(gm.ResultText());
+    const Color saved = gui.color;
+    gui.color = gm.Won() ? Color(0.45f, 0.95f, 0.5f, 1) : Color(1, 0.45f, 0.4f, 1);
+    gui.Label(Rect(0, s.y / 2 - 190, s.x, 80), r.headline, center);
+    gui.color = saved;
+    gui.Label(Rect(0, s.y / 2 - 100, s.x, 300),
+              r.body + fmt::format("Очки: {}\nМонеты: {}\n\nНажмите R — выйти в ангар", gm.Score(),
+                                   GarageData::Coins),
+              resultBody);
+}
+
+void GameHUD::DrawPauseMenu(eng::Gui& gui, GameManager& gm) {
+    const eng::Vec2 s = GetInput().ScreenSize();
+    Fill(gui, Rect(0, 0, s.x, s.y), Color(0, 0, 0, 0.6f));
+    const float x = (s.x - 380) / 2, y = (s.y - 200) / 2;
+    Fill(gui, Rect(x, y, 380, 200), Color(0.12f, 0.16f, 0.13f, 0.97f));
+    const Color savedTint = gui.backgroundColor;
+    const Color green(0.3f, 0.6f, 0.3f, 1);
+    if (!confirmExit) {
+        gui.Label(Rect(x, y + 16, 380, 40), "ПАУЗА", center);
+        gui.backgroundColor = Color(0.95f, 0.55f, 0.12f, 1);
+        if (gui.Button(Rect(x + 50, y + 80, 280, 44), "← Выход в ангар", button)) confirmExit = true;
+        gui.backgroundColor = green;
+        if (gui.Button(Rect(x + 50, y + 132, 280, 40), "Продолжить (Esc)", button)) gm.Resume();
+    } else {
+        gui.Label(Rect(x, y + 18, 380, 40), "Выйти в ангар?", center);
+        gui.backgroundColor = Color(0.85f, 0.25f, 0.2f, 1);
+        if (gui.Button(Rect(x + 40, y + 90, 140, 56), "Да", button)) {
+            confirmExit = false;
+            gm.RequestExitToHangar();
+        }
+        gui.backgroundColor = green;
+        if (gui.Button(Rect(x + 200, y + 90, 140, 56), "Нет", button)) confirmExit = false;
+    }
+    gui.backgroundColor = savedTint;
+}
+
+}  // namespace game

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/gui/GuiStyle.h"
+#include "engine/gui/Rect.h"
+#include "engine/math/Math.h"
+#include "game/tank/Health.h"
+
+namespace eng {
+class Gui;
+}
+
+namespace game {
+
+class GameManager;
+
+// The battle screen drawn over the 3D view: status panel, countdown, armour and reload bars,
+// drive and gun readouts, sight or crosshair, gun-aim marker, minimap, consumable tiles, key
+// help, the end screen and the pause menu. It sits on the "GameManager" object and draws only in
+// battles; it reads game state and writes back only the pause menu's resume and exit requests.
+// Hits on the player's tank become cracks in the sight and, for heavy hits, a concussion that
+// darkens the screen and muffles the sound; both fade on unscaled time.
+class GameHUD : public eng::Component {
+public:
+    static GameHUD* Instance() { return instance.Get(); }
+
+    static constexpr float kConcussionTime = 1.6f;    // seconds
+    static constexpr float kConcussionDamage = 150;   // least hit that concusses, hit points
+    static constexpr float kCracksPerHit = 0.3f;      // added to cracksLevel, 0..1
+    static constexpr float kCracksFade = 0.08f;       // cracksLevel lost per second
+    static constexpr float kConcussedVolume = 0.25f;  // listener master volume while concussed
+    static constexpr float kRestrictedRange = 40;     // metres an enemy stays visible without radio
+
+    bool bigMap = false;
+    bool confirmExit = false;
+    float concussionT = 0;  // seconds left
+    float cracksLevel = 0;  // 0..1
+
+    void ToggleMap() { bigMap = !bigMap; }
+
+    // The whole-screen darkening of a concussion, 0 when none.
+    float ConcussionAlpha() const;
+
+    // Basic drawing steps. Fill tints a solid rectangle; Bar fills the left fill01 part of `r`
+    // with `fg` over `bg`; DrawLine draws a `width`-pixel line from a to b (nothing under 0.1 px).
+    static void Fill(eng::Gui& gui, const eng::Rect& r, eng::Color c);
+    static void Bar(eng::Gui& gui, const eng::Rect& r, float fill01, eng::Color bg, eng::Color fg);
+    static void DrawLine(eng::Gui& gui, eng::Vec2 a, eng::Vec2 b, float width, eng::Color c);
+
+    // True when the player's radio is dead or commander down and no recon drone reveals:
+    // enemies beyond kRestrictedRange then leave the minimap.
+    static bool RestrictedView(const GameManager& gm);
+    // One square of the minimap, centred at `centre` in GUI pixels.
+    struct Blip {
+        eng::Vec2 centre;
+        float size;
+        eng::Color color;
+    };
+    // The squares of the minimap of side `size` whose left edge is x0, in registry order.
+    static void MinimapBlips(const GameManager& gm, float x0, float size, std::vector<Blip>& out);
+
+    void OnCreate() override;
+    void Update() override;
+    void OnGUI() override;
+    void OnDestroy() override;
+
+private:
+    void EnsureStyles(eng::Gui& gui);
+    void OnPlayerDamaged(Health& h);
+    void Subscribe(Health* h);
+    void SetListenerVolume(float v);
+
+    void DrawSightOrCrosshair(eng::Gui& gui, GameManager& gm);
+    void DrawStatus(eng::Gui& gui, GameManager& gm);
+    void DrawBars(eng::Gui& gui, GameManager& gm);
+    void DrawDrive(eng::Gui& gui, GameManager& gm);
+    void DrawKeyHelp(eng::Gui& gui);
+    void DrawEndScreen(eng::Gui& gui, GameManager& gm);
+    void DrawPauseMenu(eng::Gui& gui, GameManager& gm);
+
+    void DrawScope(eng::Gui& gui, float zoom);
+    void DrawCracks(eng::Gui& gui, float level);
+    void DrawCrosshair(eng::Gui& gui);
+    void DrawGunAim(eng::Gui& gui, GameManager& gm);
+    void DrawMinimap(eng::Gui& gui, GameManager& gm);
+    void DrawConsumables(eng::Gui& gui, GameManager& gm);
+    void DrawItem(eng::Gui& gui, float x, float y, float w, float h, const char* label, eng::Color color,
+                  float cd, float cdTime);
+
+    static inline eng::Ref<GameHUD> instance;
+
+    eng::GuiStyle big, mid, center, small, resultBody, help, button;
+    bool stylesReady = false;
+    eng::Ref<Health> subbedHealth;
+    Health::HandlerId subId = 0;
+    eng::Ref<eng::AudioListener> listener;
+    std::vector<Blip> blips;  // reused every frame
+};
+
+}  // namespace game

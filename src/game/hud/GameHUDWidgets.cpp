@@ -1,0 +1,220 @@
+// The widgets of the battle screen: sight, cracks, crosshair, gun-aim marker, minimap and
+// consumable tiles.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/Scene.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/TankRegistry.h"
+#include "game/hangar/GarageData.h"
+#include "game/hangar/SettingsData.h"
+#include "game/hud/GameHUD.h"
+#include "game/hud/HudText.h"
+#include "game/hud/PlayerParts.h"
+#include "game/tank/Consumables.h"
+#include "game/tank/TankCrew.h"
+#include "game/tank/TankModules.h"
+#include "game/tank/TankStats.h"
+#include "game/weapons/TurretController.h"
+
+namespace game {
+
+using eng::Color;
+using eng::Rect;
+using eng::Vec2;
+
+namespace {
+
+constexpr float kMapHalf = 85;  // metres from the centre to the edge of the playable square
+
+}  // namespace
+
+void GameHUD::DrawSightOrCrosshair(eng::Gui& gui, GameManager& gm) {
+    const Vec2 s = GetInput().ScreenSize();
+    auto* gun = PlayerPart<TurretController>(gm);
+    if (gun && gun->IsSighting()) {
+        DrawScope(gui, gun->Magnification());
+        if (cracksLevel > 0.02f) DrawCracks(gui, cracksLevel);
+        return;
+    }
+    DrawCrosshair(gui);
+    if (!gun) return;
+    if (gun->Zoom01() > 0.02f)
+        gui.Label(Rect(s.x / 2 - 40, 12, 80, 24), fmt::format("x{:.1f}", gun->Magnification()), small);
+    const float left = gun->ReloadSecondsLeft();
+    gui.Label(Rect(s.x / 2 - 40, s.y / 2 + 14, 80, 20), left > 0.05f ? fmt::format("{:.1f}", left) : "ГОТОВ",
+              small);
+}
+
+void GameHUD::DrawScope(eng::Gui& gui, float zoom) {
+    const Vec2 s = GetInput().ScreenSize();
+    const float W = s.x, H = s.y, a = W / 2, b = H / 2, R = 0.42f * H;
+    const Color black(0, 0, 0, 0.9f);
+    Fill(gui, Rect(0, 0, a - R, H), black);
+    Fill(gui, Rect(a + R, 0, W - (a + R), H), black);
+    Fill(gui, Rect(a - R, 0, 2 * R, b - R), black);
+    Fill(gui, Rect(a - R, b + R, 2 * R, H - (b + R)), black);
+
+    const Color ink(0.05f, 0.12f, 0.05f, 0.95f);
+    Fill(gui, Rect(a - 1, b - R, 2, R - 26), ink);
+    Fill(gui, Rect(a - 1, b + 26, 2, R - 26), ink);
+    Fill(gui, Rect(a - R, b - 1, R - 26, 2), ink);
+    Fill(gui, Rect(a + 26, b - 1, R - 26, 2), ink);
+    Fill(gui, Rect(a - 2, b - 2, 4, 4), ink);
+    for (int i = 1; i <= 4; ++i) {
+        const float w = i % 2 ? 9.0f : 16.0f;
+        Fill(gui, Rect(a - w / 2, b + 26 + 22.0f * i, w, 2), ink);
+    }
+    gui.Label(Rect(a - 60, b + R - 28, 120, 22), fmt::format("x{:.1f}", zoom), small);
+}
+
+void GameHUD::DrawCracks(eng::Gui& gui, float level) {
+    const Vec2 c = GetInput().ScreenSize() * 0.5f;
+    const Color glass(0.85f, 0.88f, 0.92f, 0.5f * eng::math::Clamp01(level));
+    static constexpr std::array<std::array<float, 4>, 6> kLines{{{0, 0, -190, -80},
+                                                                 {-190, -80, -320, -40},
+                                                                 {0, 0, 160, 120},
+                                                                 {160, 120, 250, 260},
+                                                                 {0, 0, 210, -150},
+                                                                 {0, 0, -130, 210}}};
+    for (const auto& l : kLines) DrawLine(gui, c + Vec2(l[0], l[1]), c + Vec2(l[2], l[3]), 2, glass);
+}
+
+void GameHUD::DrawCrosshair(eng::Gui& gui) {
+    const Vec2 s = GetInput().ScreenSize();
+    const float a = s.x / 2, b = s.y / 2;
+    const int count = static_cast<int>(TankStats::All.size());
+    const int sel = std::clamp(GarageData::Selected, 0, count - 1);
+    Color c = SettingsData::CrosshairCol(TankStats::All[sel]->premium);
+    c.a = 0.85f;
+    switch (SettingsData::CrosshairStyle) {
+        case 1:
+            Fill(gui, Rect(a - 2.5f, b - 2.5f, 5, 5), c);
+            break;
+        case 2:
+            Fill(gui, Rect(a - 11, b - 1, 22, 2), c);
+            Fill(gui, Rect(a - 1, b, 2, 13), c);
+            break;
+        case 3:
+            Fill(gui, Rect(a - 1, b - 11, 2, 6), c);
+            Fill(gui, Rect(a - 1, b + 5, 2, 6), c);
+            Fill(gui, Rect(a - 11, b - 1, 6, 2), c);
+            Fill(gui, Rect(a + 5, b - 1, 6, 2), c);
+            break;
+        default:
+            Fill(gui, Rect(a - 1, b - 9, 2, 18), c);
+            Fill(gui, Rect(a - 9, b - 1, 18, 2), c);
+            break;
+    }
+}
+
+void GameHUD::DrawGunAim(eng::Gui& gui, GameManager& gm) {
+    auto* gun = PlayerPart<TurretController>(gm);
+    eng::SceneObject* muzzle = gun ? gun->muzzle.Get() : nullptr;
+    if (!muzzle) return;
+    eng::Camera* cam = eng::Camera::Main(GetScene());
+    if (!cam) return;
+    const eng::Transform& m = muzzle->GetTransform();
+    const eng::Vec3 from = m.Position(), fwd = m.Forward();
+    eng::RaycastHit hit;
+    const eng::Vec3 aim =
+        GetScene().System<eng::PhysicsWorld>().Raycast(from, fwd, 800, hit) ? hit.point : from + fwd * 400.0f;
+    const eng::Vec3 p = cam->WorldToScreenPoint(aim);
+    if (p.z <= 0) return;
+    const float x = p.x, y = GetInput().ScreenSize().y - p.y;
+    const Color orange(1, 0.55f, 0.1f, 0.95f);
+    Fill(gui, Rect(x - 8, y - 1, 5, 2), orange);
+    Fill(gui, Rect(x + 4, y - 1, 5, 2), orange);
+    Fill(gui, Rect(x - 1, y - 8, 2, 5), orange);
+    Fill(gui, Rect(x - 1, y + 4, 2, 5), orange);
+}
+
+bool GameHUD::RestrictedView(const GameManager& gm) {
+    if (gm.ReconActive()) return false;
+    if (auto* m = PlayerPart<TankModules>(gm); m && m->RadioDead()) return true;
+    auto* crew = PlayerPart<TankCrew>(gm);
+    return crew && crew->CommanderDown();
+}
+
+void GameHUD::MinimapBlips(const GameManager& gm, float x0, float size, std::vector<Blip>& out) {
+    out.clear();
+    const bool restricted = RestrictedView(gm);
+    const Health* own = gm.PlayerHealth();
+    const eng::Transform* player = gm.PlayerTransform();
+    const eng::Vec3 playerPos = player ? player->Position() : eng::Vec3(0);
+    for (const eng::Ref<Health>& ref : TankRegistry::Tanks()) {
+        const Health* h = ref.Get();
+        if (!h || h->current <= 0) continue;
+        const eng::Vec3 pos = h->GetTransform().Position();
+        if (restricted && h->team == Team::Enemy && glm::distance(pos, playerPos) > kRestrictedRange)
+            continue;
+        const float u = eng::math::Clamp01(pos.x / kMapHalf * 0.5f + 0.5f);
+        const float v = 1 - eng::math::Clamp01(pos.z / kMapHalf * 0.5f + 0.5f);
+        Blip b;
+        b.centre = Vec2(x0 + size * u, 12 + size * v);
+        if (h == own) {
+            b.size = 7;
+            b.color = Color(1, 1, 1, 1);
+        } else {
+            b.size = 5;
+            b.color = h->team == Team::Enemy ? Color(1, 0.3f, 0.25f, 1) : Color(0.4f, 1, 0.5f, 1);
+        }
+        out.push_back(b);
+    }
+}
+
+void GameHUD::DrawMinimap(eng::Gui& gui, GameManager& gm) {
+    const float W = GetInput().ScreenSize().x;
+    const float S = bigMap ? 440.0f : 180.0f, x0 = W - S - 12;
+    Fill(gui, Rect(x0, 12, S, S), Color(0, 0, 0, 0.55f));
+    const Color frame(0.5f, 0.55f, 0.6f, 0.85f);
+    Fill(gui, Rect(x0, 12, S, 2), frame);
+    Fill(gui, Rect(x0, S + 10, S, 2), frame);
+    Fill(gui, Rect(x0, 12, 2, S), frame);
+    Fill(gui, Rect(x0 + S - 2, 12, 2, S), frame);
+    MinimapBlips(gm, x0, S, blips);
+    for (const Blip& b : blips)
+        Fill(gui, Rect(b.centre.x - b.size / 2, b.centre.y - b.size / 2, b.size, b.size), b.color);
+    gui.Label(Rect(x0, S + 13, S, 16), bigMap ? "Карта (M — свернуть)" : "Карта (M — увеличить)", small);
+}
+
+void GameHUD::DrawConsumables(eng::Gui& gui, GameManager& gm) {
+    auto* kit = PlayerPart<Consumables>(gm);
+    if (!kit) return;
+    const Vec2 s = GetInput().ScreenSize();
+    const double now = GetTime().Now();
+    struct Tile {
+        const char* label;
+        Color color;
+        double ready;
+    };
+    const std::array<Tile, 4> tiles{{{"1  Ремонт", Color(0.3f, 0.55f, 0.9f, 1), kit->repairReady},
+                                     {"2  Аптечка", Color(0.85f, 0.3f, 0.3f, 1), kit->medReady},
+                                     {"3  Огонь", Color(0.95f, 0.55f, 0.2f, 1), kit->extReady},
+                                     {"4  Дым", Color(0.65f, 0.65f, 0.7f, 1), kit->smokeReady}}};
+    for (int k = 0; k < 4; ++k) {
+        const float cd =
+            kit->cooldown > 0
+                ? eng::math::Clamp01(1 - static_cast<float>(tiles[k].ready - now) / kit->cooldown)
+                : 1;
+        DrawItem(gui, s.x / 2 - 155 + 80.0f * k, s.y - 56, 70, 46, tiles[k].label, tiles[k].color, cd,
+                 kit->cooldown);
+    }
+}
+
+void GameHUD::DrawItem(eng::Gui& gui, float x, float y, float w, float h, const char* label, Color color,
+                       float cd, float cdTime) {
+    Fill(gui, Rect(x, y, w, h), Color(0.1f, 0.1f, 0.12f, 0.85f));
+    Fill(gui, Rect(x, y, w, 4), color);
+    if (cd < 1) Fill(gui, Rect(x, y, w, (1 - cd) * h), Color(0, 0, 0, 0.6f));
+    gui.Label(Rect(x, y + h - 20, w, 18), label, small);
+    if (cd < 1) gui.Label(Rect(x, y + 6, w, 20), std::to_string(HudText::TileSeconds(cd, cdTime)), small);
+}
+
+}  // namespace game

@@ -1,0 +1,76 @@
+#include "game/hud/HealthBar.h"
+
+#include "engine/core/Scene.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "game/flow/GameManager.h"
+#include "game/hud/HudText.h"
+#include "game/hud/PlayerParts.h"
+#include "game/tank/TankCrew.h"
+#include "game/tank/TankModules.h"
+
+namespace game {
+
+using eng::Color;
+using eng::Rect;
+
+bool HealthBar::Concealed(const Health& h) {
+    if (h.team != Team::Enemy) return false;
+    const GameManager* gm = GameManager::Instance();
+    if (!gm) return false;
+    const eng::Transform* player = gm->PlayerTransform();
+    if (!player) return false;
+    const auto* modules = PlayerPart<TankModules>(*gm);
+    const auto* crew = PlayerPart<TankCrew>(*gm);
+    const bool blind = (modules && modules->RadioDead()) || (crew && crew->CommanderDown());
+    return blind && glm::distance(h.GetTransform().Position(), player->Position()) > kConcealRange;
+}
+
+Color HealthBar::FillColor(float f) {
+    const Color empty(0.85f, 0.15f, 0.15f, 1), full(0.3f, 0.85f, 0.25f, 1);
+    return {empty.r + (full.r - empty.r) * f, empty.g + (full.g - empty.g) * f,
+            empty.b + (full.b - empty.b) * f, 1};
+}
+
+void HealthBar::EnsureStyles(const eng::GuiStyle& label) {
+    if (stylesReady) return;
+    style = label;
+    style.wordWrap = false;
+    style.fontSize = 11;
+    style.bold = true;
+    style.alignment = eng::TextAnchor::MiddleCenter;
+    nameStyle = label;
+    nameStyle.wordWrap = false;
+    nameStyle.fontSize = 12;
+    nameStyle.bold = true;
+    nameStyle.alignment = eng::TextAnchor::MiddleCenter;
+    nameStyle.SetTextColor(Color(1, 1, 1, 1));
+    stylesReady = true;
+}
+
+void HealthBar::OnGUI() {
+    const Health* h = health.Get();
+    if (!h) return;
+    if (!cam) cam = eng::Camera::Main(GetScene());
+    const eng::Camera* c = cam.Get();
+    if (!c) return;
+    if (Concealed(*h)) return;
+    const eng::Vec3 p = c->WorldToScreenPoint(GetTransform().Position() + eng::Vec3(0, heightOffset, 0));
+    if (p.z <= 0) return;
+
+    eng::Gui& gui = GetScene().System<eng::Gui>();
+    EnsureStyles(gui.skin.label);
+    const Rect r = BarRect(p.x, p.y, GetInput().ScreenSize().y);
+    const float f = h->maxHealth > 0 ? eng::math::Clamp01(h->current / h->maxHealth) : 0;
+    gui.Fill(Rect(r.x - 1, r.y - 1, width + 2, height + 2), Color(0, 0, 0, 0.6f));
+    gui.Fill(Rect(r.x, r.y, f * width, height), FillColor(f));
+    gui.Label(Rect(r.x - 10, r.y - 16, width + 20, 15), HudText::HpPair(h->current, h->maxHealth), style);
+    if (!label.empty()) {
+        const Color saved = gui.color;
+        gui.color = h->team == Team::Enemy ? Color(1, 0.6f, 0.55f, 1) : Color(0.7f, 1, 0.7f, 1);
+        gui.Label(Rect(r.x - 30, r.y - 32, width + 60, 16), label, nameStyle);
+        gui.color = saved;
+    }
+}
+
+}  // namespace game

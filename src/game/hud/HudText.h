@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+namespace game {
+
+// The number and text rules of the battle screens, kept apart from the drawing so that they can
+// be checked without a window.
+class HudText {
+public:
+    // The countdown: seconds left rounded up to whole seconds, as minutes and two-digit seconds
+    // (61.2 -> "1:02", 59.0 -> "0:59"). Negative time shows "0:00".
+    static std::string Countdown(float secondsLeft);
+
+    // The end screen's text split at line feeds: the first line is the headline ("БОЙ ОКОНЧЕН"
+    // when empty), the remaining lines joined with line feeds plus a final one are the body
+    // (empty when there is only one line).
+    struct Result {
+        std::string headline;
+        std::string body;
+    };
+    static Result SplitResult(const std::string& resultText);
+
+    // Hit points as shown on bars: rounded up, negative values as 0.
+    static int ShownHp(float current);
+    // Maximum hit points as shown: nearest integer, halves to even (2.5 -> 2, 3.5 -> 4).
+    static int ShownMax(float maxHealth);
+    // "{hp}/{max}" with the two rules above.
+    static std::string HpPair(float current, float maxHealth);
+
+    // Whole seconds left on a consumable tile: (1 - cd) * cdTime rounded up.
+    static int TileSeconds(float cd, float cdTime);
+
+    // The speed readout's number: twelve times the absolute driving speed (m/s), no decimals.
+    static std::string Speed(float currentSpeed);
+};
+
+}  // namespace game

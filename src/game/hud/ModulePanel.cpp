@@ -1,0 +1,156 @@
+#include "game/hud/ModulePanel.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Scene.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "game/flow/GameManager.h"
+#include "game/hangar/GarageData.h"
+#include "game/hud/HudText.h"
+#include "game/hud/PlayerParts.h"
+#include "game/tank/Health.h"
+#include "game/tank/TankController.h"
+#include "game/tank/TankCrew.h"
+#include "game/tank/TankDamage.h"
+#include "game/tank/TankStats.h"
+#include "game/world/HangarSpin.h"
+#include "game/world/SceneFactory.h"
+
+namespace game {
+
+using eng::Color;
+using eng::Rect;
+
+namespace {
+
+bool InBattle(const GameManager* gm) {
+    return gm && gm->CurrentMode() == GameManager::Mode::Battle;
+}
+
+}  // namespace
+
+ModState ModulePanel::State(const TankModules* m, ModuleId id) {
+    return m ? m->Get(id) : ModState::Ok;
+}
+
+Color ModulePanel::StateColor(ModState s) {
+    switch (s) {
+        case ModState::Broken:
+            return {1, 0.3f, 0.3f, 1};
+        case ModState::Damaged:
+            return {1, 0.85f, 0.25f, 1};
+        default:
+            return {0.5f, 1, 0.55f, 1};
+    }
+}
+
+void ModulePanel::Frame(eng::Gui& gui, const Rect& r, Color c) {
+    gui.Fill(Rect(r.x, r.y, r.width, 2), c);
+    gui.Fill(Rect(r.x, r.y + r.height - 2, r.width, 2), c);
+    gui.Fill(Rect(r.x, r.y, 2, r.height), c);
+    gui.Fill(Rect(r.x + r.width - 2, r.y, 2, r.height), c);
+}
+
+void ModulePanel::Build(int sel) {
+    if (eng::SceneObject* old = model.Get()) GetScene().DestroyNow(old);
+    const TankStats& e = *TankStats::All[sel];
+    eng::SceneObject* m =
+        SceneFactory::BuildShowcaseTank(GetScene(), e.wheeled, e.doubleBarrel, e.artillery, e.tankDestroyer);
+    m->GetTransform().SetParent(&GetTransform(), false);
+    m->GetTransform().SetPosition(kModelPos);
+    m->Add<HangarSpin>()->speed = 35;
+    model = m;
+
+    if (!cam) {
+        eng::SceneObject* o = GetScene().Create("ModulePanelCam", &GetTransform());
+        auto* c = o->Add<eng::Camera>();
+        c->clear = eng::Camera::Clear::SolidColor;
+        c->background = Color(0.07f, 0.08f, 0.1f, 1);
+        c->depth = 20;  // after the main camera
+        c->fieldOfView = 32;
+        c->nearClip = 0.1f;
+        c->farClip = 50;
+        cam = c;
+    }
+    const eng::Vec3 eye = kModelPos + eng::Vec3(5, 1.6f, -7), target = kModelPos + eng::Vec3(0, 0.4f, 0);
+    cam->GetTransform().SetPositionAndRotation(eye, eng::math::LookRotation(target - eye));
+    builtFor = sel;
+}
+
+void ModulePanel::Update() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    if (!InBattle(gm)) {
+        if (eng::Camera* c = cam.Get()) c->SetEnabled(false);
+        return;
+    }
+    const int sel = GarageData::SelectedIndex();
+    if (!model || builtFor != sel) Build(sel);
+    if (eng::Camera* c = cam.Get()) {
+        c->SetEnabled(true);
+        const eng::Vec2 s = GetInput().ScreenSize();
+        c->viewport = {PX / s.x, PB / s.y, PW / s.x, PH / s.y};
+    }
+}
+
+void ModulePanel::EnsureStyles(const eng::GuiStyle& label) {
+    if (stylesReady) return;
+    lbl = label;
+    lbl.wordWrap = false;
+    lbl.fontSize = 11;
+    lbl.alignment = eng::TextAnchor::MiddleCenter;
+    lbl.SetTextColor(Color(0.9f, 0.95f, 1, 1));
+    ttl = label;
+    ttl.wordWrap = false;
+    ttl.fontSize = 12;
+    ttl.bold = true;
+    ttl.alignment = eng::TextAnchor::MiddleCenter;
+    ttl.SetTextColor(Color(1, 1, 1, 1));
+    stylesReady = true;
+}
+
+void ModulePanel::Mod(eng::Gui& gui, const Rect& r, const char* text, ModState s) {
+    const Color saved = gui.color;
+    gui.color = StateColor(s);
+    gui.Label(r, text, lbl);
+    gui.color = saved;
+}
+
+void ModulePanel::OnGUI() {
+    GameManager* gm = GameManager::Instance();
+    if (!InBattle(gm)) return;
+    eng::Gui& gui = GetScene().System<eng::Gui>();
+    EnsureStyles(gui.skin.label);
+    const float H = GetInput().ScreenSize().y, top = H - (PB + PH);
+    const TankStats& e = *TankStats::All[GarageData::SelectedIndex()];
+
+    Frame(gui, Rect(PX, top, PW, PH), Color(0.5f, 0.55f, 0.6f, 0.8f));
+    gui.Label(Rect(PX, top - 16, PW, 16), "МОДУЛИ — " + e.display, ttl);
+    const Health* h = gm->PlayerHealth();
+    const auto* drive = PlayerPart<TankController>(*gm);
+    if (h && drive)
+        gui.Label(Rect(PX, H - 83, PW, 16),
+                  fmt::format("HP {}  ·  {} км/ч", HudText::HpPair(h->current, h->maxHealth),
+                              HudText::Speed(drive->CurrentSpeed())),
+                  lbl);
+
+    const auto* m = PlayerPart<TankModules>(*gm);
+    Mod(gui, Rect(73, top + 2, 80, 15), "Башня", State(m, ModuleId::Turret));
+    Mod(gui, Rect(10, top + 30, 84, 15), "Мотор", State(m, ModuleId::Engine));
+    Mod(gui, Rect(122, top + 30, 94, 15), e.doubleBarrel ? "2-ств. пушка" : "Пушка", State(m, ModuleId::Gun));
+    Mod(gui, Rect(10, top + 70, 94, 15), "Боеукладка", State(m, ModuleId::Ammo));
+    Mod(gui, Rect(122, top + 70, 94, 15), "Топл. бак", State(m, ModuleId::Fuel));
+    Mod(gui, Rect(10, top + 110, 84, 15), "Радио", State(m, ModuleId::Radio));
+    const auto* tracks = PlayerPart<TankDamage>(*gm);
+    Mod(gui, Rect(63, H - 102, 100, 15), e.wheeled ? "Колёса" : "Гусеницы",
+        tracks && tracks->AnyBroken() ? ModState::Broken : ModState::Ok);
+
+    if (const auto* crew = PlayerPart<TankCrew>(*gm))
+        for (int i = 0; i < 3; ++i)
+            gui.Fill(Rect(96 + 13.0f * i, top + 84, 9, 9), crew->IsAlive(static_cast<CrewRole>(i))
+                                                               ? Color(0.3f, 0.6f, 1, 1)
+                                                               : Color(1, 0.3f, 0.3f, 1));
+}
+
+}  // namespace game

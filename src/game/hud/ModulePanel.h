@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/gui/GuiStyle.h"
+#include "engine/gui/Rect.h"
+#include "engine/render/Camera.h"
+#include "game/tank/TankModules.h"
+
+namespace eng {
+class Gui;
+}
+
+namespace game {
+
+// The framed panel in the lower left of the battle screen: a grey, slowly turning showcase model
+// of the tank selected in the garage, filmed by its own camera far above the battlefield, with
+// the module states written around it in traffic-light colours, the crew as three squares and
+// the hit points and speed below. It sits on the "GameManager" object; the model and camera hang
+// under it, so they survive scene clears and are rebuilt only when the selection changes.
+class ModulePanel : public eng::Component {
+public:
+    static constexpr float PX = 8;    // pixels from the left screen edge
+    static constexpr float PB = 84;   // pixels from the bottom screen edge
+    static constexpr float PW = 210;  // panel width, pixels
+    static constexpr float PH = 168;  // panel height, pixels
+
+    // Where the model stands, out of sight of the battle camera.
+    static constexpr eng::Vec3 kModelPos{0, 2000, 0};
+
+    // The state of module `id` in `m`, Ok when `m` is absent.
+    static ModState State(const TankModules* m, ModuleId id);
+    static eng::Color StateColor(ModState s);
+    // A 2-pixel border of `c` around `r`.
+    static void Frame(eng::Gui& gui, const eng::Rect& r, eng::Color c);
+
+    // The showcase model and the camera; null before the first battle.
+    eng::SceneObject* Model() const { return model.Get(); }
+    eng::Camera* PanelCamera() const { return cam.Get(); }
+    int32_t BuiltFor() const { return builtFor; }
+
+    // Builds the model (and the camera the first time) for catalogue index `sel`.
+    void Build(int sel);
+
+    void Update() override;
+    void OnGUI() override;
+
+private:
+    void EnsureStyles(const eng::GuiStyle& label);
+    void Mod(eng::Gui& gui, const eng::Rect& r, const char* text, ModState s);
+
+    eng::Ref<eng::Camera> cam;
+    eng::Ref<eng::SceneObject> model;
+    int32_t builtFor = -1;
+    eng::GuiStyle lbl, ttl;
+    bool stylesReady = false;
+};
+
+}  // namespace game
