@@ -7,6 +7,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/hangar/GarageData.h"
+#include "game/hud/HealthBar.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/Consumables.h"
 #include "game/tank/Health.h"
@@ -252,7 +254,11 @@ TankRig SceneFactory::BuildPlayer(eng::Scene& scene, Vec3 pos, const TankStats& 
     TankRig rig = BuildT34(scene, pos, "PlayerTank", body, turret, true, stats.wheeled, stats.doubleBarrel,
                            stats.artillery, stats.tankDestroyer);
     SceneObject* root = rig.root.Get();
-    root->Add<Health>()->Init(Team::Player, stats.maxHealth);
+    auto* health = root->Add<Health>();
+    health->Init(Team::Player, stats.maxHealth);
+    auto* bar = root->Add<HealthBar>();
+    bar->health = health;
+    bar->label = GarageData::PlayerName;
     root->Add<TankModules>();
     root->Add<TankCrew>();
     root->Add<TankRam>();
@@ -289,8 +295,11 @@ SceneObject* SceneFactory::BuildAITank(eng::Scene& scene, Vec3 pos, Team team, c
     TankRig rig = BuildT34(scene, pos, ally ? "AllyTank" : "EnemyTank", body, turret, ally, stats.wheeled,
                            stats.doubleBarrel, stats.artillery, stats.tankDestroyer);
     SceneObject* root = rig.root.Get();
-    root->Add<Health>()->Init(team, stats.maxHealth);
-    (void)label;  // shown by the floating health bar
+    auto* health = root->Add<Health>();
+    health->Init(team, stats.maxHealth);
+    auto* bar = root->Add<HealthBar>();
+    bar->health = health;
+    bar->label = label.value_or("");
     root->Add<TankModules>();
     root->Add<TankCrew>();
     root->Add<TankRam>();

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "../TempPrefs.h"
+#include "engine/app/Sim.h"
+#include "engine/core/Scene.h"
+#include "game/flow/GameBootstrap.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/TankRegistry.h"
+#include "game/hud/GameHUD.h"
+#include "game/tank/Health.h"
+#include "game/tank/TankStats.h"
+#include "game/world/SceneFactory.h"
+
+namespace game::testing {
+
+// The game booted as at start-up (game state, HUD, module panel, chat on "GameManager") on a real
+// preference file, stepped headless on a 1280 x 720 screen.
+class HudBattle : public TempPrefs {
+protected:
+    void SetUp() override {
+        TempPrefs::SetUp();
+        TankRegistry::Clear();
+        GameBootstrap::Boot(sim.GetScene());
+        gm = GameManager::Instance();
+        ASSERT_NE(gm, nullptr);
+        hud = GameHUD::Instance();
+        ASSERT_NE(hud, nullptr);
+    }
+    void TearDown() override {
+        sim.GetScene().Clear();
+        sim.GetScene().DestroyNow(sim.GetScene().FindObject("GameManager"));
+        TankRegistry::Clear();
+        TempPrefs::TearDown();
+    }
+    void StartBattle(GameManager::GameMode mode = GameManager::GameMode::TeamBattle) {
+        gm->RequestBattle(mode);
+        sim.Step();
+        ASSERT_TRUE(gm->IsPlaying());
+    }
+    eng::Vec3 PlayerPos() const { return gm->PlayerTransform()->Position(); }
+    // A computer tank of `team` at `offset` from the player's tank.
+    Health* TankAt(Team team, eng::Vec3 offset) {
+        eng::SceneObject* o = team == Team::Enemy
+                                  ? SceneFactory::BuildEnemy(sim.GetScene(), PlayerPos() + offset)
+                                  : SceneFactory::BuildAITank(sim.GetScene(), PlayerPos() + offset, team,
+                                                              TankStats::T34, 0, "Союзник");
+        return o->Get<Health>();
+    }
+
+    eng::Sim sim{0.05f};
+    GameManager* gm = nullptr;
+    GameHUD* hud = nullptr;
+};
+
+}  // namespace game::testing

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "game/hud/HudText.h"
+
+namespace game {
+namespace {
+
+TEST(HudTextTest, CountdownRoundsUpToWholeSeconds) {
+    const std::pair<float, const char*> cases[] = {{61.2f, "1:02"}, {59.0f, "0:59"}, {0.01f, "0:01"},
+                                                   {0, "0:00"},     {-3, "0:00"},    {600, "10:00"}};
+    for (auto [seconds, shown] : cases) EXPECT_EQ(HudText::Countdown(seconds), shown) << seconds;
+}
+
+TEST(HudTextTest, ResultTextSplitsIntoHeadlineAndBody) {
+    struct Case {
+        const char* text;
+        const char* headline;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"ПОБЕДА!\n+200 монет", "ПОБЕДА!", "+200 монет\n"},
+        {"ПОРАЖЕНИЕ\n+50 монет\nСерия побед прервана", "ПОРАЖЕНИЕ", "+50 монет\nСерия побед прервана\n"},
+        {"", "БОЙ ОКОНЧЕН", ""},
+        {"ПОБЕДА!", "ПОБЕДА!", ""},
+        {"\n+10 монет", "БОЙ ОКОНЧЕН", "+10 монет\n"},
+    };
+    for (const Case& c : cases) {
+        const HudText::Result r = HudText::SplitResult(c.text);
+        EXPECT_EQ(r.headline, c.headline) << c.text;
+        EXPECT_EQ(r.body, c.body) << c.text;
+    }
+}
+
+TEST(HudTextTest, HitPointsRoundUpAndMaximumRoundsHalfToEven) {
+    EXPECT_EQ(HudText::HpPair(0, 500), "0/500");
+    EXPECT_EQ(HudText::HpPair(250.2f, 500), "251/500");
+    EXPECT_EQ(HudText::HpPair(-12, 500), "0/500");
+    EXPECT_EQ(HudText::HpPair(2, 2.5f), "2/2");
+    EXPECT_EQ(HudText::HpPair(3.5f, 3.5f), "4/4");
+    EXPECT_EQ(HudText::HpPair(499.0001f, 500.4f), "500/500");
+}
+
+TEST(HudTextTest, TileShowsTheWholeSecondsLeftRoundedUp) {
+    const float cooldown = 30;
+    const std::pair<float, int> cases[] = {{2.1f, 3}, {2.0f, 2}, {29.5f, 30}, {0.01f, 1}};
+    for (auto [left, shown] : cases)
+        EXPECT_EQ(HudText::TileSeconds(1 - left / cooldown, cooldown), shown) << left;
+}
+
+TEST(HudTextTest, SpeedIsTwelveTimesTheAbsoluteDrivingSpeed) {
+    EXPECT_EQ(HudText::Speed(-2.5f), "30");
+    EXPECT_EQ(HudText::Speed(7), "84");
+    EXPECT_EQ(HudText::Speed(0), "0");
+}
+
+}  // namespace
+}  // namespace game
