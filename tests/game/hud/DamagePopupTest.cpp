@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Sim.h"
+#include "engine/gui/Gui.h"
+#include "engine/render/Camera.h"
 #include "game/hud/DamagePopup.h"
 
 namespace game {
@@ -30,6 +32,24 @@ TEST(DamagePopupTest, RisesAndFadesForOneSecondAndStandsStillWhilePaused) {
     scene.GetTime().SetTimeScale(1);
     sim.StepSeconds(0.55);
     EXPECT_FALSE(ref);
+}
+
+TEST(DamagePopupTest, DrawsOnlyInFrontOfTheMainCamera) {
+    eng::Sim sim{0.02f};
+    eng::Scene& scene = sim.GetScene();
+    DamagePopup::Spawn(scene, {0, 0, 10}, 250, {1, 1, 1, 1});
+    sim.Step();
+    const eng::GuiDrawList& quads = scene.System<eng::Gui>().DrawList();
+    EXPECT_EQ(quads.QuadCount(), 0u) << "no main camera, nothing drawn";
+
+    eng::SceneObject* cam = scene.Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->Add<eng::Camera>();
+    sim.Step();
+    EXPECT_EQ(quads.QuadCount(), 3u) << "one quad per digit";
+    cam->GetTransform().SetPosition({0, 0, 20});
+    sim.Step();
+    EXPECT_EQ(quads.QuadCount(), 0u) << "behind the camera";
 }
 
 }  // namespace
