@@ -254,15 +254,25 @@ void GameHUD::DrawDrive(eng::Gui& gui, GameManager& gm) {
 }
 
 void GameHUD::DrawKeyHelp(eng::Gui& gui) {
+    static constexpr const char* kHelp =
+        "WASD — движение · A/D — корпус\n"
+        "Мышь — камера и башня · ЛКМ/Пробел — огонь\n"
+        "ПКМ/колесо — прицел · зум · X — двигатель · V — кабина\n"
+        "C — снаряд · 4 — дым · M — миникарта · 1/2/3 — ремонт/аптечка/огонь\n"
+        "B — авиаудар · N — разведдрон · G — камикадзе\n"
+        "Esc — меню/выход · R — заново";
     const eng::Vec2 s = GetInput().ScreenSize();
-    gui.Label(Rect(s.x - 360, s.y - 118, 350, 114),
-              "WASD — движение · A/D — корпус\n"
-              "Мышь — камера и башня · ЛКМ/Пробел — огонь\n"
-              "ПКМ/колесо — прицел · зум · X — двигатель · V — кабина\n"
-              "C — снаряд · 4 — дым · M — миникарта · 1/2/3 — ремонт/аптечка/огонь\n"
-              "B — авиаудар · N — разведдрон · G — камикадзе\n"
-              "Esc — меню/выход · R — заново",
-              help);
+    // The longest lines are wider than the box and run left from the right edge; on a narrow
+    // screen the text gets smaller so that it stays clear of the consumable tiles.
+    if (s.x != helpFitWidth) {
+        helpFitWidth = s.x;
+        help.fontSize = mid.fontSize;
+        const float room = (s.x - 10) - (s.x / 2 + 175);
+        const float widest = gui.CalcSize(help, kHelp).x;
+        if (widest > room && widest > 0)
+            help.fontSize = std::max(10, static_cast<int>(static_cast<float>(mid.fontSize) * room / widest));
+    }
+    gui.Label(Rect(s.x - 360, s.y - 118, 350, 114), kHelp, help);
 }
 
 void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {

@@ -95,6 +95,7 @@ private:
 
     eng::GuiStyle big, mid, center, small, resultBody, help, button;
     bool stylesReady = false;
+    float helpFitWidth = 0;  // screen width the key help's font size was fitted to
     eng::Ref<Health> subbedHealth;
     Health::HandlerId subId = 0;
     eng::Ref<eng::AudioListener> listener;
