@@ -7,7 +7,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/hangar/ClanData.h"
 #include "game/hangar/GarageData.h"
+#include "game/hangar/Nicknames.h"
 #include "game/hud/HealthBar.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/Consumables.h"
@@ -258,7 +260,7 @@ TankRig SceneFactory::BuildPlayer(eng::Scene& scene, Vec3 pos, const TankStats& 
     health->Init(Team::Player, stats.maxHealth);
     auto* bar = root->Add<HealthBar>();
     bar->health = health;
-    bar->label = GarageData::PlayerName;
+    bar->label = ClanData::Prefix() + GarageData::PlayerName;
     root->Add<TankModules>();
     root->Add<TankCrew>();
     root->Add<TankRam>();
@@ -299,7 +301,7 @@ SceneObject* SceneFactory::BuildAITank(eng::Scene& scene, Vec3 pos, Team team, c
     health->Init(team, stats.maxHealth);
     auto* bar = root->Add<HealthBar>();
     bar->health = health;
-    bar->label = label.value_or("");
+    bar->label = label ? *label : Nicknames::Pick();
     root->Add<TankModules>();
     root->Add<TankCrew>();
     root->Add<TankRam>();

@@ -3,6 +3,8 @@
 #include "HudBattle.h"
 #include "engine/gui/Gui.h"
 #include "engine/render/Camera.h"
+#include "game/hangar/ClanData.h"
+#include "game/hangar/Nicknames.h"
 #include "game/hud/ChatHUD.h"
 #include "game/hud/HealthBar.h"
 #include "game/hud/ModulePanel.h"
@@ -43,6 +45,17 @@ TEST_F(HealthBarTest, BuildersGiveEveryTankABar) {
     HealthBar* ally = TankAt(Team::Player, {5, 0, 5})->Get<HealthBar>();
     ASSERT_NE(ally, nullptr);
     EXPECT_EQ(ally->label, "Союзник");
+    HealthBar* enemy = TankAt(Team::Enemy, {-5, 0, 5})->Get<HealthBar>();
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_NE(std::find(Nicknames::Pool.begin(), Nicknames::Pool.end(), enemy->label), Nicknames::Pool.end())
+        << "a tank built without a label gets a nickname: " << enemy->label;
+
+    // In a clan, the player's name carries its tag.
+    ClanData::HasClan = true;
+    ClanData::Tag = "ABC";
+    StartBattle();
+    EXPECT_EQ(gm->PlayerHealth()->Get<HealthBar>()->label, "[ABC] " + GarageData::PlayerName);
+    ClanData::Reset();
 }
 
 TEST_F(HealthBarTest, LayoutAndColourFollowTheAnchor) {
