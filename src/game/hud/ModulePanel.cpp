@@ -52,6 +52,11 @@ void ModulePanel::Frame(eng::Gui& gui, const Rect& r, Color c) {
     gui.Fill(Rect(r.x + r.width - 2, r.y, 2, r.height), c);
 }
 
+std::string ModulePanel::Readout(const Health& h, const TankController& drive) {
+    return fmt::format("HP {}  ·  {} км/ч", HudText::HpPair(h.current, h.maxHealth),
+                       HudText::Speed(drive.CurrentSpeed()));
+}
+
 void ModulePanel::Build(int sel) {
     if (eng::SceneObject* old = model.Get()) GetScene().DestroyNow(old);
     const TankStats& e = *TankStats::All[sel];
@@ -129,22 +134,17 @@ void ModulePanel::OnGUI() {
     gui.Label(Rect(PX, top - 16, PW, 16), "МОДУЛИ — " + e.display, ttl);
     const Health* h = gm->PlayerHealth();
     const auto* drive = PlayerPart<TankController>(*gm);
-    if (h && drive)
-        gui.Label(Rect(PX, H - 83, PW, 16),
-                  fmt::format("HP {}  ·  {} км/ч", HudText::HpPair(h->current, h->maxHealth),
-                              HudText::Speed(drive->CurrentSpeed())),
-                  lbl);
+    if (h && drive) gui.Label(Rect(PX, H - 83, PW, 16), Readout(*h, *drive), lbl);
 
     const auto* m = PlayerPart<TankModules>(*gm);
     Mod(gui, Rect(73, top + 2, 80, 15), "Башня", State(m, ModuleId::Turret));
     Mod(gui, Rect(10, top + 30, 84, 15), "Мотор", State(m, ModuleId::Engine));
-    Mod(gui, Rect(122, top + 30, 94, 15), e.doubleBarrel ? "2-ств. пушка" : "Пушка", State(m, ModuleId::Gun));
+    Mod(gui, Rect(122, top + 30, 94, 15), GunLabel(e), State(m, ModuleId::Gun));
     Mod(gui, Rect(10, top + 70, 94, 15), "Боеукладка", State(m, ModuleId::Ammo));
     Mod(gui, Rect(122, top + 70, 94, 15), "Топл. бак", State(m, ModuleId::Fuel));
     Mod(gui, Rect(10, top + 110, 84, 15), "Радио", State(m, ModuleId::Radio));
     const auto* tracks = PlayerPart<TankDamage>(*gm);
-    Mod(gui, Rect(63, H - 102, 100, 15), e.wheeled ? "Колёса" : "Гусеницы",
-        tracks && tracks->AnyBroken() ? ModState::Broken : ModState::Ok);
+    Mod(gui, Rect(63, H - 102, 100, 15), RunningGearLabel(e), RunningGearState(tracks));
 
     if (const auto* crew = PlayerPart<TankCrew>(*gm))
         for (int i = 0; i < 3; ++i)

@@ -1,19 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/gui/GuiStyle.h"
 #include "engine/gui/Rect.h"
 #include "engine/render/Camera.h"
+#include "game/tank/TankDamage.h"
 #include "game/tank/TankModules.h"
+#include "game/tank/TankStats.h"
 
 namespace eng {
 class Gui;
 }
 
 namespace game {
+
+class Health;
+class TankController;
 
 // The framed panel in the lower left of the battle screen: a grey, slowly turning showcase model
 // of the tank selected in the garage, filmed by its own camera far above the battlefield, with
@@ -35,6 +41,16 @@ public:
     static eng::Color StateColor(ModState s);
     // A 2-pixel border of `c` around `r`.
     static void Frame(eng::Gui& gui, const eng::Rect& r, eng::Color c);
+
+    // The gun's and the running gear's labels for catalogue entry `e`.
+    static const char* GunLabel(const TankStats& e) { return e.doubleBarrel ? "2-ств. пушка" : "Пушка"; }
+    static const char* RunningGearLabel(const TankStats& e) { return e.wheeled ? "Колёса" : "Гусеницы"; }
+    // Broken while a track (or wheel side) is off, else Ok; Ok without the component.
+    static ModState RunningGearState(const TankDamage* d) {
+        return d && d->AnyBroken() ? ModState::Broken : ModState::Ok;
+    }
+    // The line below the panel: "HP {hp}/{max}  ·  {speed} км/ч".
+    static std::string Readout(const Health& h, const TankController& drive);
 
     // The showcase model and the camera; null before the first battle.
     eng::SceneObject* Model() const { return model.Get(); }

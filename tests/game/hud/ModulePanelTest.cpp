@@ -3,6 +3,8 @@
 #include "HudBattle.h"
 #include "game/hangar/GarageData.h"
 #include "game/hud/ModulePanel.h"
+#include "game/tank/TankController.h"
+#include "game/tank/TankDamage.h"
 #include "game/world/HangarSpin.h"
 
 namespace game {
@@ -60,6 +62,32 @@ TEST_F(ModulePanelTest, StatesAndColours) {
     EXPECT_EQ(ModulePanel::StateColor(ModState::Broken), eng::Color(1, 0.3f, 0.3f, 1));
     EXPECT_EQ(ModulePanel::StateColor(ModState::Damaged), eng::Color(1, 0.85f, 0.25f, 1));
     EXPECT_EQ(ModulePanel::StateColor(ModState::Ok), eng::Color(0.5f, 1, 0.55f, 1));
+}
+
+TEST_F(ModulePanelTest, LabelsFollowTheCatalogueAndTheReadoutTheTank) {
+    const TankStats* twin = nullptr;
+    const TankStats* wheels = nullptr;
+    for (const TankStats* e : TankStats::All) {
+        if (e->doubleBarrel && !twin) twin = e;
+        if (e->wheeled && !wheels) wheels = e;
+    }
+    ASSERT_TRUE(twin && wheels);
+    EXPECT_STREQ(ModulePanel::GunLabel(*twin), "2-ств. пушка");
+    EXPECT_STREQ(ModulePanel::GunLabel(TankStats::T34), "Пушка");
+    EXPECT_STREQ(ModulePanel::RunningGearLabel(*wheels), "Колёса");
+    EXPECT_STREQ(ModulePanel::RunningGearLabel(TankStats::T34), "Гусеницы");
+
+    StartBattle();
+    Health* h = gm->PlayerHealth();
+    auto* tracks = h->Get<TankDamage>();
+    EXPECT_EQ(ModulePanel::RunningGearState(nullptr), ModState::Ok);
+    ASSERT_NE(tracks, nullptr);
+    EXPECT_EQ(ModulePanel::RunningGearState(tracks), ModState::Ok);
+    tracks->BreakTrack(TrackSide::Left);
+    EXPECT_EQ(ModulePanel::RunningGearState(tracks), ModState::Broken);
+
+    h->current = 0;
+    EXPECT_EQ(ModulePanel::Readout(*h, *h->Get<TankController>()), "HP 0/2000  ·  0 км/ч");
 }
 
 }  // namespace
