@@ -208,8 +208,10 @@ TEST_F(BattleHudScreenshot, BattleSightPauseAndBothEndScreens) {
     ASSERT_EQ(gm->CurrentMode(), GameManager::Mode::Hangar);
     StartBattle();
     sim->Step(10);
+    // Paused and over at once: the end screen, without the pause menu.
+    sim->TapKey(eng::Key::Escape);
+    ASSERT_TRUE(gm->Paused());
     GameManagerTestPeer::EndBattle(*gm, false, 50, "ПОРАЖЕНИЕ\n+50 монет");
-    sim->TapKey(eng::Key::Escape);  // no pause over the end screen
     sim->Step(5);
     Shoot("lost");
     EXPECT_GT(Count(0, kH / 2 - 190, kW, 80, red), 500) << "the red headline";
