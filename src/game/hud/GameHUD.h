@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/audio/AudioListener.h"
@@ -62,6 +63,11 @@ public:
     };
     // The squares of the minimap of side `size` whose left edge is x0, in registry order.
     static void MinimapBlips(const GameManager& gm, float x0, float size, std::vector<Blip>& out);
+
+    // Where the gun points, in GUI pixels: the first thing its muzzle's forward ray meets within
+    // 800 m, else the point 400 m ahead. None without a muzzle or a main camera, or when the point
+    // lies behind the camera.
+    std::optional<eng::Vec2> GunAimPoint(const GameManager& gm) const;
 
     void OnCreate() override;
     void Update() override;

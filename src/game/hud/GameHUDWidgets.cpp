@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "engine/core/Scene.h"
 #include "engine/gui/Gui.h"
@@ -114,20 +115,26 @@ void GameHUD::DrawCrosshair(eng::Gui& gui) {
     }
 }
 
-void GameHUD::DrawGunAim(eng::Gui& gui, GameManager& gm) {
+std::optional<Vec2> GameHUD::GunAimPoint(const GameManager& gm) const {
     auto* gun = PlayerPart<TurretController>(gm);
     eng::SceneObject* muzzle = gun ? gun->muzzle.Get() : nullptr;
-    if (!muzzle) return;
+    if (!muzzle) return std::nullopt;
     eng::Camera* cam = eng::Camera::Main(GetScene());
-    if (!cam) return;
+    if (!cam) return std::nullopt;
     const eng::Transform& m = muzzle->GetTransform();
     const eng::Vec3 from = m.Position(), fwd = m.Forward();
     eng::RaycastHit hit;
     const eng::Vec3 aim =
         GetScene().System<eng::PhysicsWorld>().Raycast(from, fwd, 800, hit) ? hit.point : from + fwd * 400.0f;
     const eng::Vec3 p = cam->WorldToScreenPoint(aim);
-    if (p.z <= 0) return;
-    const float x = p.x, y = GetInput().ScreenSize().y - p.y;
+    if (p.z <= 0) return std::nullopt;
+    return Vec2(p.x, GetInput().ScreenSize().y - p.y);
+}
+
+void GameHUD::DrawGunAim(eng::Gui& gui, GameManager& gm) {
+    const std::optional<Vec2> at = GunAimPoint(gm);
+    if (!at) return;
+    const float x = at->x, y = at->y;
     const Color orange(1, 0.55f, 0.1f, 0.95f);
     Fill(gui, Rect(x - 8, y - 1, 5, 2), orange);
     Fill(gui, Rect(x + 4, y - 1, 5, 2), orange);

@@ -2,9 +2,12 @@
 
 #include "HudBattle.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/render/Camera.h"
 #include "game/hud/GameHUD.h"
+#include "game/tank/TankCameraFollow.h"
 #include "game/tank/TankCrew.h"
 #include "game/tank/TankModules.h"
+#include "game/weapons/TurretController.h"
 
 namespace game {
 namespace {
@@ -125,6 +128,29 @@ TEST_F(GameHUDTest, MinimapPlacesTanksOnThePlayableSquareNorthUp) {
     EXPECT_NEAR(blips[1].centre.y, 12, 0.01f) << "north edge at the top";
     EXPECT_NEAR(blips[2].centre.x, 1000, 0.01f) << "clamped to the map's corner";
     EXPECT_NEAR(blips[2].centre.y, 212, 0.01f);
+}
+
+TEST_F(GameHUDTest, GunAimMarkerFollowsTheMuzzleAndHidesBehindTheCamera) {
+    StartBattle();
+    sim.Step(5);
+    eng::Camera* cam = eng::Camera::Main(sim.GetScene());
+    ASSERT_NE(cam, nullptr);
+    cam->Get<TankCameraFollow>()->SetEnabled(false);
+    auto* gun = gm->PlayerHealth()->Get<TurretController>();
+    const eng::Transform& muzzle = gun->muzzle->GetTransform();
+    // Behind and above the muzzle, looking along it: the aim point lies on the vertical centre
+    // line, below the screen centre (GUI y grows downwards).
+    cam->GetTransform().SetPositionAndRotation(
+        muzzle.Position() - muzzle.Forward() * 6.0f + eng::Vec3(0, 2, 0),
+        eng::math::LookRotation(muzzle.Forward()));
+    const std::optional<eng::Vec2> ahead = hud->GunAimPoint(*gm);
+    ASSERT_TRUE(ahead);
+    EXPECT_NEAR(ahead->x, 640, 1);
+    EXPECT_GT(ahead->y, 361);
+    EXPECT_LT(ahead->y, 720);
+
+    cam->GetTransform().SetRotation(eng::math::LookRotation(-muzzle.Forward()));
+    EXPECT_FALSE(hud->GunAimPoint(*gm)) << "the gun points behind the camera";
 }
 
 TEST_F(GameHUDTest, MKeyFlipsTheMapOnlyInBattle) {
