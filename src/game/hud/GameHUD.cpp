@@ -14,6 +14,7 @@
 #include "game/hud/HudText.h"
 #include "game/hud/PlayerParts.h"
 #include "game/tank/TankController.h"
+#include "game/weapons/ArtilleryController.h"
 #include "game/weapons/ShellInfo.h"
 #include "game/weapons/TurretController.h"
 #include "game/world/Weather.h"
@@ -154,9 +155,13 @@ void GameHUD::OnGUI() {
     if (gm->CurrentGame() == GameManager::GameMode::CaptureFlag)
         gui.Label(Rect(W / 2 - 280, 64, 560, 24), "Забери вражеский флаг (север) и привези на свою базу (юг)",
                   mid);
+    auto* arty = PlayerPart<ArtilleryController>(*gm);
+    if (arty && arty->BirdsEye())
+        gui.Label(Rect(W / 2 - 210, 40, 420, 26), "ПРИЦЕЛ СОКОЛА · колесо — зум · ЛКМ — огонь", big);
     DrawDrive(gui, *gm);
     DrawConsumables(gui, *gm);
     DrawMinimap(gui, *gm);
+    if (arty) DrawArtyReload(gui, *arty);
     DrawKeyHelp(gui);
     if (gm->GameOver()) {
         DrawEndScreen(gui, *gm);
@@ -221,8 +226,10 @@ void GameHUD::DrawBars(eng::Gui& gui, GameManager& gm) {
         Bar(gui, Rect(16, H - 56, 260, 22), h->maxHealth > 0 ? h->current / h->maxHealth : 0, back,
             Color(0.85f, 0.2f, 0.2f, 1));
     }
-    if (auto* gun = PlayerPart<TurretController>(gm)) {
-        const float fill = gun->ReloadProgress();
+    auto* gun = PlayerPart<TurretController>(gm);
+    auto* arty = PlayerPart<ArtilleryController>(gm);
+    if (gun || arty) {
+        const float fill = gun ? gun->ReloadProgress() : arty->ReloadProgress();
         Bar(gui, Rect(16, H - 28, 260, 14), fill, back,
             fill < 1 ? Color(0.5f, 0.5f, 0.55f, 1) : Color(0.3f, 0.8f, 1, 1));
     }

@@ -17,6 +17,7 @@ class Gui;
 
 namespace game {
 
+class ArtilleryController;
 class GameManager;
 
 // The battle screen drawn over the 3D view: status panel, countdown, armour and reload bars,
@@ -94,6 +95,7 @@ private:
     void DrawGunAim(eng::Gui& gui, GameManager& gm);
     void DrawMinimap(eng::Gui& gui, GameManager& gm);
     void DrawConsumables(eng::Gui& gui, GameManager& gm);
+    void DrawArtyReload(eng::Gui& gui, const ArtilleryController& arty);
     void DrawItem(eng::Gui& gui, float x, float y, float w, float h, const char* label, eng::Color color,
                   float cd, float cdTime);
 

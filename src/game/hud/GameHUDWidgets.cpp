@@ -22,6 +22,7 @@
 #include "game/tank/TankCrew.h"
 #include "game/tank/TankModules.h"
 #include "game/tank/TankStats.h"
+#include "game/weapons/ArtilleryController.h"
 #include "game/weapons/TurretController.h"
 
 namespace game {
@@ -39,8 +40,10 @@ constexpr float kMapHalf = 85;  // metres from the centre to the edge of the pla
 void GameHUD::DrawSightOrCrosshair(eng::Gui& gui, GameManager& gm) {
     const Vec2 s = GetInput().ScreenSize();
     auto* gun = PlayerPart<TurretController>(gm);
-    if (gun && gun->IsSighting()) {
-        DrawScope(gui, gun->Magnification());
+    auto* arty = PlayerPart<ArtilleryController>(gm);
+    const bool turretSight = gun && gun->IsSighting();
+    if (turretSight || (arty && arty->DirectScoped())) {
+        DrawScope(gui, turretSight ? gun->Magnification() : arty->Magnification());
         if (cracksLevel > 0.02f) DrawCracks(gui, cracksLevel);
         return;
     }
@@ -117,8 +120,10 @@ void GameHUD::DrawCrosshair(eng::Gui& gui) {
 
 std::optional<Vec2> GameHUD::GunAimPoint(const GameManager& gm) const {
     auto* gun = PlayerPart<TurretController>(gm);
-    eng::SceneObject* muzzle = gun ? gun->muzzle.Get() : nullptr;
+    auto* arty = PlayerPart<ArtilleryController>(gm);
+    eng::SceneObject* muzzle = gun ? gun->muzzle.Get() : arty ? arty->muzzle.Get() : nullptr;
     if (!muzzle) return std::nullopt;
+    if (arty && arty->BirdsEye()) return std::nullopt;  // the overhead sight has its own marker
     eng::Camera* cam = eng::Camera::Main(GetScene());
     if (!cam) return std::nullopt;
     const eng::Transform& m = muzzle->GetTransform();
@@ -222,6 +227,16 @@ void GameHUD::DrawItem(eng::Gui& gui, float x, float y, float w, float h, const 
     if (cd < 1) Fill(gui, Rect(x, y, w, (1 - cd) * h), Color(0, 0, 0, 0.6f));
     gui.Label(Rect(x, y + h - 20, w, 18), label, small);
     if (cd < 1) gui.Label(Rect(x, y + 6, w, 20), std::to_string(HudText::TileSeconds(cd, cdTime)), small);
+}
+
+void GameHUD::DrawArtyReload(eng::Gui& gui, const ArtilleryController& arty) {
+    const Vec2 s = GetInput().ScreenSize();
+    const float a = s.x / 2;
+    const float p = arty.ReloadProgress();
+    gui.Label(Rect(a - 180, s.y - 152, 360, 22),
+              p >= 1 ? "ОРУДИЕ ГОТОВО" : fmt::format("Перезарядка: {:.1f} с", arty.ReloadSecondsLeft()), mid);
+    Bar(gui, Rect(a - 180, s.y - 128, 360, 26), p, Color(0.1f, 0.1f, 0.1f, 0.85f),
+        p >= 1 ? Color(0.3f, 0.85f, 0.3f, 1) : Color(0.9f, 0.6f, 0.2f, 1));
 }
 
 }  // namespace game

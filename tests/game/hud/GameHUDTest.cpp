@@ -3,10 +3,13 @@
 #include "HudBattle.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/render/Camera.h"
+#include "game/hangar/GarageData.h"
 #include "game/hud/GameHUD.h"
 #include "game/tank/TankCameraFollow.h"
 #include "game/tank/TankCrew.h"
 #include "game/tank/TankModules.h"
+#include "game/tank/TankStats.h"
+#include "game/weapons/ArtilleryController.h"
 #include "game/weapons/TurretController.h"
 
 namespace game {
@@ -151,6 +154,25 @@ TEST_F(GameHUDTest, GunAimMarkerFollowsTheMuzzleAndHidesBehindTheCamera) {
 
     cam->GetTransform().SetRotation(eng::math::LookRotation(-muzzle.Forward()));
     EXPECT_FALSE(hud->GunAimPoint(*gm)) << "the gun points behind the camera";
+}
+
+TEST_F(GameHUDTest, GunAimMarkerLeavesWhileTheOverheadArtillerySightIsOn) {
+    int sel = -1;
+    for (int i = 0; i < static_cast<int>(TankStats::All.size()) && sel < 0; ++i)
+        if (TankStats::All[i]->artillery) sel = i;
+    ASSERT_GE(sel, 0);
+    GarageData::Selected = sel;
+    StartBattle();
+    sim.Step(5);
+    auto* arty = gm->PlayerHealth()->Get<ArtilleryController>();
+    ASSERT_NE(arty, nullptr);
+    arty->zoom01 = 0;
+    sim.Step();
+    EXPECT_TRUE(hud->GunAimPoint(*gm)) << "the artillery gun's muzzle is the marker's origin";
+    arty->zoom01 = 1;
+    sim.Step();
+    ASSERT_TRUE(arty->BirdsEye());
+    EXPECT_FALSE(hud->GunAimPoint(*gm));
 }
 
 TEST_F(GameHUDTest, MKeyFlipsTheMapOnlyInBattle) {
