@@ -13,9 +13,14 @@
 #include "engine/app/Sim.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/prefs/DevicePrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "game/flow/GameBootstrap.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/TankRegistry.h"
+#include "game/hangar/GarageData.h"
+#include "game/hangar/SettingsData.h"
 #include "game/tank/TankRig.h"
 #include "game/tank/TankStats.h"
 #include "game/weapons/ArtilleryController.h"
@@ -159,6 +164,115 @@ TEST_F(ArtilleryScreenshot, TankDestroyerGunCameraMagnifiesTheEnemy) {
     EXPECT_NEAR(eng::Camera::Main(sim->GetScene())->fieldOfView, 14, 0.5f);
     const int scoped = Count(kWidth / 2, kHeight / 2, 120, enemyGrey);
     EXPECT_GT(scoped, 3 * chase + 500) << "the enemy fills much more of the middle of the picture";
+}
+
+// A battle in the window with the battle screen drawn over it, the player in an artillery tank
+// (`tankIndex` 4) or a tank destroyer (8). Pixel rows of `Count` here are GUI rows (top left).
+class ArtilleryBattleScreenshot : public ::testing::Test {
+protected:
+    static constexpr int kW = 1280, kH = 720;
+    void SetUp() override {
+        std::string templ = (std::filesystem::temp_directory_path() / "bronya-arty-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        dir = templ;
+        eng::OpenDevicePrefs(dir / "prefs.json");
+        GarageData::Reset();
+        SettingsData::Reset();
+        TankRegistry::Clear();
+        eng::AppOptions options;
+        options.width = kW;
+        options.height = kH;
+        std::string error;
+        platform = eng::SdlPlatform::Create(options, error);
+        ASSERT_TRUE(platform) << error;
+        platform->SetCaptureFrames(true);
+        sim = std::make_unique<eng::Sim>(1.0f / 60, platform.get());
+        GameBootstrap::Boot(sim->GetScene());
+        sim->Step(30);  // the window system's first events
+    }
+    void TearDown() override {
+        sim.reset();
+        platform.reset();
+        TankRegistry::Clear();
+        GarageData::Reset();
+        SettingsData::Reset();
+        eng::DevicePrefs() = eng::PreferenceStore();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    ArtilleryController* Battle(int tankIndex) {
+        GarageData::Selected = tankIndex;
+        GameManager::Instance()->RequestBattle(GameManager::GameMode::TeamBattle);
+        sim->Step();
+        eng::Transform* t = GameManager::Instance()->PlayerTransform();
+        return t ? t->Object().Get<ArtilleryController>() : nullptr;
+    }
+    void ToggleSight() {
+        sim->PressMouse(eng::MouseButton::Right);
+        sim->Step();
+        sim->ReleaseMouse(eng::MouseButton::Right);
+    }
+    void Save(const std::string& name) {
+        const std::string png = (std::filesystem::temp_directory_path() /
+                                 ("bronya-" + name + "-" + std::to_string(::getpid()) + ".png"))
+                                    .string();
+        EXPECT_TRUE(platform->Screenshot(png));
+        std::printf("screenshot: %s\n", png.c_str());
+    }
+    template <class Test>
+    int Count(int x0, int y0, int w, int h, Test test) const {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const uint8_t* p = &platform->LastFrame()[(static_cast<size_t>(kH - 1 - y) * kW + x) * 4];
+                n += test(p[0], p[1], p[2]);
+            }
+        return n;
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<eng::SdlPlatform> platform;
+    std::unique_ptr<eng::Sim> sim;
+};
+
+bool White(int r, int g, int b) {
+    return std::min({r, g, b}) >= 200;
+}
+bool ReadyGreen(int r, int g, int b) {
+    return g > 180 && r < 120 && b < 120;
+}
+bool Black(int r, int g, int b) {
+    return std::max({r, g, b}) < 30;
+}
+
+TEST_F(ArtilleryBattleScreenshot, OverheadSightCaptionGaugeAndTheGunCameraScope) {
+    ArtilleryController* arty = Battle(4);
+    ASSERT_TRUE(arty);
+    ToggleSight();
+    arty->aimPoint = Vec3(5, 0, 50);
+    sim->StepSeconds(1.5);
+    Save("artillery-battle-birdseye");
+    ASSERT_TRUE(arty->BirdsEye());
+    EXPECT_GT(Count(kW / 2 - 210, 40, 420, 26, White), 300) << "the overhead-sight caption";
+    EXPECT_GT(Count(kW / 2 - 180, kH - 128, 360, 26, ReadyGreen), 5000) << "the gauge of a loaded gun";
+    sim->PressMouse();
+    sim->Step();
+    sim->ReleaseMouse();
+    sim->Step(5);
+    EXPECT_LT(arty->ReloadProgress(), 1);
+    EXPECT_LT(Count(kW / 2 - 180, kH - 128, 360, 26, ReadyGreen), 100) << "reloading, no longer green";
+
+    // A fresh battle in a tank destroyer behind its gun camera: the scope's black surround.
+    GameManager::Instance()->RequestRestart();
+    sim->Step(3);
+    arty = Battle(8);
+    ASSERT_TRUE(arty);
+    ToggleSight();
+    sim->StepSeconds(1);
+    Save("tankdestroyer-battle-scope");
+    ASSERT_TRUE(arty->DirectScoped());
+    EXPECT_GT(Count(0, kH / 2 - 50, 100, 100, Black), 9000) << "the left of the scope is dark";
+    EXPECT_LT(Count(kW / 2 - 100, kH / 2 - 150, 200, 100, Black), 2000) << "the view through it is not";
 }
 
 }  // namespace
