@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/math/Math.h"
 #include "engine/render/Shader.h"
@@ -22,6 +23,10 @@ public:
     explicit Material(const Shader& shader);
     // A shader by name; an unknown name falls back to the lit shader with one log line.
     explicit Material(std::string_view shaderName);
+
+    // Free name of the material (imported models carry one); empty for the game's own.
+    const std::string& Name() const { return name; }
+    void SetName(std::string n) { name = std::move(n); }
 
     const Shader& GetShader() const { return *shader; }
     void SetShader(const Shader& s) { shader = &s; }
@@ -63,6 +68,7 @@ private:
     std::shared_ptr<Texture2D> mainTexture;
     std::set<std::string, std::less<>> keywords;
     bool emissionOn = false;  // "_EMISSION" is among the keywords
+    std::string name;
 };
 
 }  // namespace eng

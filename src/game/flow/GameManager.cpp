@@ -6,8 +6,10 @@
 #include <limits>
 
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "game/flow/GameState.h"
+#include "game/flow/Strikes.h"
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/ClanData.h"
 #include "game/hangar/GarageData.h"
@@ -189,11 +191,6 @@ void GameManager::BuildCommon() {
     Weather::ApplyCamera(eng::Camera::Main(GetScene()));
 }
 
-void GameManager::RunSetup() {
-    // The modes' own set-ups (computer tanks, boss, flag, convoy and their countdowns) hook in
-    // here by CurrentGame.
-}
-
 void GameManager::RequestBattle(GameMode mode) {
     pendingMode = mode;
     pendingBattle = true;
@@ -254,18 +251,36 @@ void GameManager::TryAirstrike() {
     // Needs the gun's muzzle to aim the carpet; without a turret or artillery gun on the
     // player's tank there is nothing to aim with.
     if (!IsPlaying() || airstrikesLeft <= 0 || Now() < airstrikeReadyTime) return;
+    eng::SceneObject* root = player.Get();
+    const TurretController* gun = root ? root->Get<TurretController>() : nullptr;
+    const ArtilleryController* arty = root ? root->Get<ArtilleryController>() : nullptr;
+    eng::SceneObject* muzzle = gun ? gun->muzzle.Get() : arty ? arty->muzzle.Get() : nullptr;
+    if (!muzzle) return;
+    const eng::Transform& mt = muzzle->GetTransform();
+    const eng::Vec3 from = mt.Position();
+    const eng::Vec3 fwd = mt.Forward();
+    eng::RaycastHit hit;
+    eng::Vec3 c =
+        GetScene().System<eng::PhysicsWorld>().Raycast(from, fwd, 600, hit) ? hit.point : from + fwd * 120.0f;
+    c.y = MapBuilder::Height(c.x, c.z);
+    airstrikesLeft -= 1;
+    airstrikeReadyTime = Now() + AirstrikeCooldown;
+    Airstrike::Call(GetScene(), c, Team::Player);
 }
 
 void GameManager::TryRecon() {
     if (!IsPlaying() || Now() < reconReadyTime) return;
     reconRevealUntil = Now() + ReconDuration;
     reconReadyTime = Now() + ReconCooldown;
+    const eng::Transform* t = PlayerTransform();
+    ReconDrone::Spawn(GetScene(), t ? t->Position() : eng::Vec3(0), ReconDuration);
 }
 
 void GameManager::TryKamikaze() {
     if (!IsPlaying() || kamikazeLeft <= 0 || Now() < kamikazeReadyTime || !player) return;
     kamikazeLeft -= 1;
     kamikazeReadyTime = Now() + KamikazeCooldown;
+    KamikazeDrone::Launch(GetScene(), player->GetTransform().Position(), Team::Player, 700);
 }
 
 void GameManager::EndBattle(bool isWon, int coins, const std::string& text) {

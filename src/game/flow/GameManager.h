@@ -12,13 +12,16 @@
 #include "game/tank/TankRig.h"
 
 namespace eng {
+class Scene;
+class SceneObject;
 class Transform;
-}
+}  // namespace eng
 
 namespace game {
 
 class Health;
 class TankStats;
+enum class Team : int32_t;
 
 // The game state: hangar or battle, the player's tank references every battle component reads,
 // the battle clock, the pause, the single end of a battle with its rewards, and the support-strike
@@ -101,6 +104,12 @@ public:
     void TryRecon();
     void TryKamikaze();
 
+    // A glowing disc 12 m across on the ground at pos (x, z), named "BaseMarker".
+    static eng::SceneObject* BaseMarker(eng::Scene& scene, eng::Vec3 pos, eng::Color color);
+    static constexpr eng::Color kGreenBase{0.3f, 0.8f, 0.4f, 1};
+    static constexpr eng::Color kRedBase{0.9f, 0.3f, 0.25f, 1};
+    static constexpr float kBossHealth = 25000;
+
     void OnCreate() override;
     void OnDestroy() override;
     void Update() override;
@@ -116,6 +125,26 @@ private:
     void OnPlayerDied(Health& h);
     void ResolveTimeout();
     std::string WinStreakBonus();
+
+    // Mode set-ups and their helpers (GameManagerModes.cpp).
+    void SetupTeamBattle();
+    void SetupHide();
+    void SetupBoss();
+    void SetupHunt();
+    void SetupDestroy();
+    void SetupCaptureFlag();
+    void SetupConvoy();
+    void StartCountdown(float seconds);
+    void NextWave();
+    void SpawnSurvivalEnemy();
+    eng::Vec3 RingPos(float minR, float maxR);
+    void OnSurvivalEnemyDied(Health& h);
+    eng::SceneObject* SpawnAI(eng::Vec3 flatPos, Team team, std::optional<std::string> name);
+    eng::SceneObject* SpawnRabbit(eng::Vec3 flatPos);
+    eng::SceneObject* SpawnBoss(eng::Vec3 flatPos);
+    void OnAITankDied(Health& h);
+    // Subscribes `handler` (a member of this) to the Died event of h, guarded against this going.
+    void OnDied(Health* h, void (GameManager::*handler)(Health&));
     double Now() const;
     void SetTimeScale(float scale);
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/RigidBody.h"
+#include "game/ai/EnemyAI.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankController.h"
@@ -362,6 +363,15 @@ void TankStats::ApplyTo(eng::SceneObject& tank, int up) const {
         drive->maxReverseSpeed = 0.45f * v;
         drive->wheeled = wheeled;
         drive->engineModes = engineModes;
+    }
+    if (auto* ai = tank.Get<EnemyAI>()) {
+        ai->damageMin = DamageMin(up);
+        ai->damageMax = DamageMax(up);
+        ai->projectileSpeed = ShellSpeed(up);
+        ai->turnSpeed = h;
+        ai->turretTurnSpeed = turretTurnSpeed * TurretSpeedScale;
+        ai->moveSpeed = v;
+        ai->fireCooldown = reloadTime;
     }
     if (auto* audio = tank.Get<TankAudio>()) audio->maxSpeed = v;
     if (auto* health = tank.Get<Health>()) health->maxHealth = maxHealth;

@@ -1,5 +1,6 @@
 // The tank models of SceneFactory: one builder for every kind of tank, its tracks and paint, and
 // the wrappers that turn a model into the player's, a computer's or a showroom tank.
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Scene.h"
@@ -7,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/ai/EnemyAI.h"
 #include "game/hangar/ClanData.h"
 #include "game/hangar/GarageData.h"
 #include "game/hangar/Nicknames.h"
@@ -306,8 +308,14 @@ SceneObject* SceneFactory::BuildAITank(eng::Scene& scene, Vec3 pos, Team team, c
     root->Add<TankCrew>();
     root->Add<TankRam>();
     root->Add<TankAudio>();
+    auto* ai = root->Add<EnemyAI>();
+    ai->turret = rig.turret;
+    ai->gun = rig.gun;
+    ai->muzzle = rig.muzzle;
+    ai->passive = false;
     root->Add<Consumables>()->autoUse = true;
     stats.ApplyTo(*root, up);
+    ai->turretTurnSpeed = std::max(ai->turretTurnSpeed, 18.0f);
     return root;
 }
 

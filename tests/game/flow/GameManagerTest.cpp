@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "../TempPrefs.h"
+#include "GameManagerPeer.h"
 #include "engine/app/Sim.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
@@ -10,18 +14,6 @@
 #include "game/world/MapBuilder.h"
 
 namespace game {
-
-// Reaches the outcomes that the battle modes and the countdown trigger.
-class GameManagerTestPeer {
-public:
-    static void EndBattle(GameManager& gm, bool won, int coins, const std::string& text) {
-        gm.EndBattle(won, coins, text);
-    }
-    static void StartCountdown(GameManager& gm, float seconds) {
-        gm.timed = true;
-        gm.timeLeft = seconds;
-    }
-};
 
 namespace {
 
@@ -91,7 +83,8 @@ TEST_F(GameManagerTest, ABattleRequestStartsOnTheNextFrameAtTheMapCentre) {
     ASSERT_NE(gm.PlayerHealth(), nullptr);
     EXPECT_EQ(gm.PlayerHealth()->team, Team::Player);
     EXPECT_EQ(gm.PlayerHealth()->maxHealth, TankStats::T34.maxHealth);
-    EXPECT_EQ(TankRegistry::CountAlive(Team::Player), 1);
+    EXPECT_EQ(TankRegistry::CountAlive(Team::Player), 4) << "the player and three allies";
+    EXPECT_EQ(TankRegistry::CountAlive(Team::Enemy), 4);
     EXPECT_TRUE(GameState::IsPlaying());
     EXPECT_EQ(gm.AirstrikesLeft(), 4);
     EXPECT_EQ(gm.KamikazeLeft(), 3);
@@ -102,16 +95,16 @@ TEST_F(GameManagerTest, ABattleRequestStartsOnTheNextFrameAtTheMapCentre) {
 TEST_F(GameManagerTest, RabbitHuntAndDestroyOverrideTheSelectedTank) {
     GameManager& gm = Boot();
     GarageData::Selected = 2;
-    const std::pair<GameMode, float> cases[] = {{GameMode::Destroy, TankStats::DINO.maxHealth},
-                                                {GameMode::Hunt, TankStats::X47.maxHealth},
-                                                {GameMode::Survival, TankStats::IS2.maxHealth}};
+    const std::tuple<GameMode, float, size_t> cases[] = {{GameMode::Destroy, TankStats::DINO.maxHealth, 9},
+                                                         {GameMode::Hunt, TankStats::X47.maxHealth, 6},
+                                                         {GameMode::Survival, TankStats::IS2.maxHealth, 2}};
     gm.HuntAsRabbit = true;
-    for (auto [mode, hp] : cases) {
+    for (auto [mode, hp, tanks] : cases) {
         gm.RequestBattle(mode);
         sim.Step();
         ASSERT_NE(gm.PlayerHealth(), nullptr);
         EXPECT_EQ(gm.PlayerHealth()->maxHealth, hp) << GameManager::GameModeName(mode);
-        EXPECT_EQ(TankRegistry::Tanks().size(), 1u) << "the previous battle's tank is gone";
+        EXPECT_EQ(TankRegistry::Tanks().size(), tanks) << "the previous battle's tanks are gone";
     }
 }
 
@@ -214,6 +207,10 @@ TEST_F(GameManagerTest, TimeoutOutcomesByMode) {
         gm.HuntAsRabbit = c.rabbit;
         gm.RequestBattle(c.mode);
         sim.Step();
+        // Only the test's own stand-ins count: the set-up's tanks, boss and truck go.
+        for (const eng::Ref<Health>& ref : std::vector<eng::Ref<Health>>(TankRegistry::Tanks()))
+            if (Health* h = ref.Get(); h && h != gm.PlayerHealth()) sim.GetScene().DestroyNow(&h->Object());
+        const bool bossWins = c.mode == GameMode::Boss && Peer::PlayerIsBoss(gm);
         for (int i = 0; i < c.enemies + c.allies; ++i) {
             auto* h = sim.GetScene().Create("AI")->Add<Health>();
             h->Init(i < c.enemies ? Team::Enemy : Team::Player, 100);
@@ -223,9 +220,10 @@ TEST_F(GameManagerTest, TimeoutOutcomesByMode) {
         Peer::StartCountdown(gm, 0.25f);
         sim.Step(3);
         EXPECT_TRUE(gm.GameOver());
-        EXPECT_EQ(gm.Won(), c.won) << c.headline;
-        EXPECT_EQ(gm.ResultText().substr(0, gm.ResultText().find('\n')), c.headline);
-        EXPECT_EQ(GarageData::Coins - coins, c.coins) << c.headline;
+        EXPECT_EQ(gm.Won(), bossWins || c.won) << c.headline;
+        EXPECT_EQ(gm.ResultText().substr(0, gm.ResultText().find('\n')),
+                  bossWins ? "ПОБЕДА — босс выжил!" : c.headline);
+        EXPECT_EQ(GarageData::Coins - coins, bossWins ? 250 : c.coins) << c.headline;
     }
 }
 

@@ -43,6 +43,11 @@ TEST_F(ChatHUDTest, QuickPhrasesGoInOrderAndTheLogKeepsSixLines) {
 }
 
 TEST_F(ChatHUDTest, BotChatterPicksALivingTankOtherThanThePlayer) {
+    // The first battle's opening line goes to the tanks its set-up spawned; the next battle starts
+    // with the log empty and the next line still seconds away.
+    StartBattle();
+    gm->EnterHangar();
+    sim.Step();
     StartBattle();
     ChatHUD& chat = Chat();
     for (int i = 0; i < 20; ++i) chat.BotChatter(*gm);

@@ -34,10 +34,15 @@ protected:
         TankRegistry::Clear();
         TempPrefs::TearDown();
     }
+    // Starts a battle of `mode` and takes away the computer tanks its set-up brought, so that a test
+    // places exactly the tanks it looks at.
     void StartBattle(GameManager::GameMode mode = GameManager::GameMode::TeamBattle) {
         gm->RequestBattle(mode);
         sim.Step();
         ASSERT_TRUE(gm->IsPlaying());
+        eng::SceneObject* player = &gm->PlayerTransform()->Object();
+        for (Health* h : sim.GetScene().FindAll<Health>())
+            if (&h->Object() != player) sim.GetScene().DestroyNow(&h->Object());
     }
     eng::Vec3 PlayerPos() const { return gm->PlayerTransform()->Position(); }
     // A computer tank of `team` at `offset` from the player's tank.

@@ -4,6 +4,7 @@
 
 #include "DriveWorld.h"
 #include "engine/core/Random.h"
+#include "game/ai/EnemyAI.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankDamage.h"
 #include "game/tank/TankModules.h"
@@ -193,6 +194,7 @@ TEST(TankController, CannotLeaveThePlayableSquare) {
 TEST(TankController, RammingAnEnemyWhileDrivingHurtsBoth) {
     DriveWorld w;
     eng::SceneObject* enemy = SceneFactory::BuildEnemy(w.Scene(), {0, 0.5f, 12});
+    enemy->Get<EnemyAI>()->passive = true;  // a parked target: its own brain would drive at us
     w.Hold({'w'}, 5);
     Health* own = w.rig.root->Get<Health>();
     Health* other = enemy->Get<Health>();

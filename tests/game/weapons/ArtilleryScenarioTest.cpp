@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "game/ai/EnemyAI.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TankRegistry.h"
@@ -71,6 +72,8 @@ TEST_F(ArtilleryScenarioTest, ALobFromTheBirdsEyeSightLandsOnTheMarkedEnemy) {
     eng::SceneObject* enemy = SceneFactory::BuildEnemy(
         sim.GetScene(), eng::Vec3(spot.x, MapBuilder::Height(spot.x, spot.z) + 0.6f, spot.z));
     Health* target = enemy->Get<Health>();
+    // Parked targets: the computer tanks' brains (this one and the wave's) stay off.
+    for (EnemyAI* ai : sim.GetScene().FindAll<EnemyAI>()) ai->passive = true;
     ClearLane(&arty->Object(), enemy, 4);
     sim.StepSeconds(0.5);  // the enemy settles on the ground
     const eng::Vec3 enemyAt = enemy->GetTransform().Position();
@@ -120,6 +123,7 @@ TEST_F(ArtilleryScenarioTest, ALobFromTheBirdsEyeSightLandsOnTheMarkedEnemy) {
 TEST_F(ArtilleryScenarioTest, ATankDestroyerFiresStraightAlongItsHull) {
     ArtilleryController* arty = EnterBattleWith(8);  // the first tank destroyer
     ASSERT_TRUE(arty);
+    for (EnemyAI* ai : sim.GetScene().FindAll<EnemyAI>()) ai->passive = true;  // only our shell counts
     EXPECT_FALSE(arty->indirect);
     sim.StepSeconds(0.3);
     sim.PressMouse();

@@ -2,6 +2,7 @@
 
 #include "../TempPrefs.h"
 #include "engine/app/Sim.h"
+#include "game/ai/EnemyAI.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TankRegistry.h"
@@ -33,6 +34,8 @@ TEST_F(PlayerGunScenarioTest, InASurvivalBattleTheMouseAimsAndTheLeftButtonFires
     GameManager::Instance()->RequestBattle(GameManager::GameMode::Survival);
     sim.Step();
     ASSERT_TRUE(GameManager::Instance()->IsPlaying());
+    // The wave's enemy stands by: only the player's shells are counted here.
+    for (EnemyAI* ai : sim.GetScene().FindAll<EnemyAI>()) ai->passive = true;
     eng::SceneObject* player = sim.GetScene().FindObject("PlayerTank");
     ASSERT_TRUE(player);
     TurretController* gun = player->Get<TurretController>();

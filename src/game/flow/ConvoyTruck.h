@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+
+namespace eng {
+class RigidBody;
+class Scene;
+}  // namespace eng
+
+namespace game {
+
+// The unarmed truck of the convoy mode: drives by itself at a steady speed towards its
+// destination, sliding along obstacles like a tank and turning off 25, 50 or 75 degrees to the
+// side it keeps to when the way ahead is blocked. Its Health is on the player's side, so enemy
+// tanks hunt it; arrival is reported once through OnArrived.
+class ConvoyTruck : public eng::Component {
+public:
+    eng::Vec3 destination{0};
+    float speed = 4.2f;  // m/s
+    float arriveRadius = 7;
+    std::function<void()> OnArrived;
+    eng::Ref<eng::RigidBody> rb;
+    bool arrived = false;
+    bool preferLeft = false;
+
+    static constexpr float kPlayLimit = 83.5f;
+    static constexpr float kProbe = 7;           // metres looked ahead
+    static constexpr float kProbeRadius = 1.3f;  // metres
+    static constexpr float kTurnRate = 160;      // degrees per second of the body's alignment
+
+    // The truck at pos with hp hit points heading for dest: cab, bed, tarp, six wheels, a box
+    // collider, a gravity-free body and its Health (side Player).
+    static ConvoyTruck* Build(eng::Scene& scene, eng::Vec3 pos, eng::Vec3 dest, float hp);
+
+    // Whether a sphere swept from the body (0.7 m up) along the horizontal `dir` over `dist`
+    // meets an obstacle: any collider not of the truck and not ground ("Terrain", "Drivable").
+    bool Blocked(eng::Vec3 dir, float dist) const;
+    // The heading to drive: desired, or the first free detour pair by the rules of the side kept.
+    eng::Vec3 Avoid(eng::Vec3 desired);
+
+    void OnCreate() override;
+    void FixedUpdate() override;
+};
+
+}  // namespace game
