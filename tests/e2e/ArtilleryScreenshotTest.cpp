@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "CaptureWindow.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Random.h"
@@ -39,13 +40,9 @@ constexpr int kWidth = 960, kHeight = 540;
 class ArtilleryScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::AppOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
         std::string error;
-        platform = eng::SdlPlatform::Create(options, error);
+        platform = e2e::OpenCaptureWindow(kWidth, kHeight, error);
         ASSERT_TRUE(platform) << error;
-        platform->SetCaptureFrames(true);
         sim = std::make_unique<eng::Sim>(1.0f / 60, platform.get());
         TankRegistry::Clear();
     }
@@ -179,13 +176,9 @@ protected:
         GarageData::Reset();
         SettingsData::Reset();
         TankRegistry::Clear();
-        eng::AppOptions options;
-        options.width = kW;
-        options.height = kH;
         std::string error;
-        platform = eng::SdlPlatform::Create(options, error);
+        platform = e2e::OpenCaptureWindow(kW, kH, error);
         ASSERT_TRUE(platform) << error;
-        platform->SetCaptureFrames(true);
         sim = std::make_unique<eng::Sim>(1.0f / 60, platform.get());
         GameBootstrap::Boot(sim->GetScene());
         sim->Step(30);  // the window system's first events

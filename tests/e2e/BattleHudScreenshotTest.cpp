@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "CaptureWindow.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Scene.h"
@@ -56,13 +57,9 @@ protected:
         SettingsData::Reset();
         TankRegistry::Clear();
 
-        eng::AppOptions options;
-        options.width = kW;
-        options.height = kH;
         std::string error;
-        platform = eng::SdlPlatform::Create(options, error);
+        platform = e2e::OpenCaptureWindow(kW, kH, error);
         ASSERT_TRUE(platform) << error;
-        platform->SetCaptureFrames(true);
         sim = std::make_unique<eng::Sim>(1.0f / 60, platform.get());
         GameBootstrap::Boot(sim->GetScene());
         gm = GameManager::Instance();

@@ -20,9 +20,13 @@ namespace {
 
 using e2e::ProcessResult;
 
-ProcessResult Execute(const std::string& command) { return e2e::Run(command); }
+ProcessResult Execute(const std::string& command) {
+    return e2e::Run(command);
+}
 
-std::string TempDataDir() { return e2e::TempDataDir("exe"); }
+std::string TempDataDir() {
+    return e2e::TempDataDir("exe");
+}
 
 TEST(Game, HeadlessFramesExitsCleanly) {
     const ProcessResult r =

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "CaptureWindow.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Scene.h"
@@ -109,13 +110,9 @@ public:
 class GuiScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
         std::string error;
-        platform = SdlPlatform::Create(options, error);
+        platform = e2e::OpenCaptureWindow(kWidth, kHeight, error);
         ASSERT_TRUE(platform) << error;
-        platform->SetCaptureFrames(true);
         sim = std::make_unique<Sim>(1.0f / 60, platform.get());
     }
     void TearDown() override { sim.reset(); }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "CaptureWindow.h"
 #include "engine/app/Engine.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/core/Scene.h"
@@ -31,13 +32,9 @@ struct Rgb {
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
         std::string error;
-        platform = SdlPlatform::Create(options, error);
+        platform = e2e::OpenCaptureWindow(kWidth, kHeight, error);
         ASSERT_TRUE(platform) << error;
-        platform->SetCaptureFrames(true);
         engine = std::make_unique<Engine>(*platform);
         engine->Start();
     }

@@ -29,7 +29,8 @@ inline ProcessResult Run(const std::string& command) {
 
 // A data directory of this test process, created if missing.
 inline std::string TempDataDir(const std::string& tag) {
-    auto dir = std::filesystem::temp_directory_path() / ("bronya-e2e-" + tag + "-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("bronya-e2e-" + tag + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir.string();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "CaptureWindow.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Random.h"
@@ -16,9 +17,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "game/tank/TankController.h"
-#include "game/weapons/TurretController.h"
 #include "game/tank/TankRig.h"
 #include "game/tank/TankStats.h"
+#include "game/weapons/TurretController.h"
 #include "game/world/MapBuilder.h"
 #include "game/world/SceneFactory.h"
 #include "game/world/Weather.h"
@@ -34,13 +35,9 @@ constexpr int kWidth = 960, kHeight = 540;
 class TankScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::AppOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
         std::string error;
-        platform = eng::SdlPlatform::Create(options, error);
+        platform = e2e::OpenCaptureWindow(kWidth, kHeight, error);
         ASSERT_TRUE(platform) << error;
-        platform->SetCaptureFrames(true);
         sim = std::make_unique<eng::Sim>(1.0f / 60, platform.get());
     }
     void TearDown() override { sim.reset(); }
