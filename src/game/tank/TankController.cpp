@@ -15,6 +15,7 @@
 #include "game/tank/TankDamage.h"
 #include "game/tank/TankModules.h"
 #include "game/tank/TankPhysics.h"
+#include "game/weapons/Debris.h"
 #include "game/world/MapBuilder.h"
 
 namespace game {
@@ -190,6 +191,7 @@ void TankController::AimingStep(float dt) {
 void TankController::ApplyFallDamage(float fall) {
     if (fall < kSafeFall) return;
     const Vec3 at = rb ? rb->Position() : GetTransform().Position();
+    Debris::Spawn(GetScene(), at, eng::Random::Range(5, 9), eng::Color{0.4f, 0.36f, 0.28f, 1});
     GetScene().System<eng::AudioSystem>().PlayClipAtPoint(Sfx::Boom(), at, 0.5f);
     if (Health* h = health.Get()) h->TakeDamage((fall - kSafeFall) * kFallDamagePerMetre);
     if (fall <= kHardFall) return;

@@ -157,6 +157,14 @@ TEST(TankController, LedgesFallAndHurtOnLanding) {
         bool anyHit = false;
         for (int id = 0; id < 6; ++id) anyHit |= m->Get(static_cast<ModuleId>(id)) != ModState::Ok;
         EXPECT_EQ(anyHit, c.moduleHit) << c.drop;
+        int debris = 0;
+        for (eng::SceneObject* o : w.sim.GetScene().Roots()) debris += o->Name() == "Debris";
+        if (c.damage > 0) {
+            EXPECT_GE(debris, 5) << "a hard landing throws up 5 to 8 pieces";
+            EXPECT_LE(debris, 8);
+        } else {
+            EXPECT_EQ(debris, 0);
+        }
     }
 }
 
