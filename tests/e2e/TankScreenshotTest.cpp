@@ -127,10 +127,13 @@ TEST_F(TankScreenshot, ClimbingASlopeOnTheBattleMap) {
     Weather::ApplyCamera(eng::Camera::Main(scene));
     auto* body = rig.root->Get<eng::RigidBody>();
 
-    sim->Step(2);
+    sim->Step(30);  // the window system's first events (mapping, focus) arrive first
     const float startY = body->Position().y;
-    sim->PressKey('w');
-    sim->StepSeconds(6);
+    // Held every frame: a late focus event from the window system releases every key.
+    for (int frame = 0; frame < 360; ++frame) {
+        sim->PressKey('w');
+        sim->Step();
+    }
     Save("tank-slope");
     sim->ReleaseKey('w');
     const Vec3 end = body->Position();
