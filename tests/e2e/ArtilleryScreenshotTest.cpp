@@ -169,9 +169,8 @@ class ArtilleryBattleScreenshot : public ::testing::Test {
 protected:
     static constexpr int kW = 1280, kH = 720;
     void SetUp() override {
-        std::string templ = (std::filesystem::temp_directory_path() / "bronya-arty-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
+        dir = e2e::FreshDataDir("arty");
+        ASSERT_FALSE(dir.empty());
         eng::OpenDevicePrefs(dir / "prefs.json");
         GarageData::Reset();
         SettingsData::Reset();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "../game/flow/GameManagerPeer.h"
 #include "CaptureWindow.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/app/Sim.h"
@@ -30,18 +31,6 @@
 
 namespace game {
 
-// Reaches the single end of a battle, as the battle modes do.
-class GameManagerTestPeer {
-public:
-    static void EndBattle(GameManager& gm, bool won, int coins, const std::string& text) {
-        gm.EndBattle(won, coins, text);
-    }
-    static void StartCountdown(GameManager& gm, float seconds) {
-        gm.timed = true;
-        gm.timeLeft = seconds;
-    }
-};
-
 namespace {
 
 constexpr int kW = 1920, kH = 1080;
@@ -49,9 +38,8 @@ constexpr int kW = 1920, kH = 1080;
 class BattleHudScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string templ = (std::filesystem::temp_directory_path() / "bronya-hud-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
+        dir = e2e::FreshDataDir("hud");
+        ASSERT_FALSE(dir.empty());
         eng::OpenDevicePrefs(dir / "prefs.json");
         GarageData::Reset();
         SettingsData::Reset();

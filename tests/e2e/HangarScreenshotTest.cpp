@@ -34,9 +34,8 @@ protected:
         this->lang = lang;
         kW = w;
         kH = h;
-        std::string templ = (std::filesystem::temp_directory_path() / "bronya-hangar-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
+        dir = e2e::FreshDataDir("hangar");
+        ASSERT_FALSE(dir.empty());
         // Prepared settings, as a player's data directory would hold them.
         std::ofstream(dir / "prefs.json")
             << "{\"set_lang\": " << lang
