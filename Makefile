@@ -30,11 +30,12 @@ server: build
 test: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 
-# The unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer. Suites named
+# *WholeBattle* play whole battles or minutes of game time (about 18x slower here) and are skipped.
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRONYA_SANITIZE=ON -DBRONYA_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target bronya-tests
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ./bronya-tests
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ./bronya-tests --gtest_filter='-*WholeBattle*'
 
 bench: build
 	./$(BUILD)/bronya-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
