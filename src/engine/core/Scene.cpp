@@ -275,7 +275,6 @@ void Scene::Reload() {
     // A survivor's deferred destroy still stands; everything else queued went with the scene.
     std::erase_if(pendingDestroy, [](const SceneObject* o) { return o->destroyed; });
     std::erase_if(pendingComponentDestroy, [](const Component* c) { return c->destroyed; });
-    pendingComponentDestroy.clear();
     FlushDestroys();
     time.Reset();
     NotifyLoaded();
