@@ -13,6 +13,8 @@ packages=(
   xvfb xauth
   # the package checks: CPack's library scan, lintian, the desktop entry, metainfo and unit checks
   file lintian desktop-file-utils appstream systemd man-db
+  # make fuzz: libFuzzer comes with clang's runtime, which clang only recommends, so it is named.
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -48,7 +48,6 @@ std::optional<Action> ActionNamed(std::string_view name) {
     return std::nullopt;
 }
 
-
 std::optional<int> ParseInt(std::string_view s) {
     int v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -152,10 +151,11 @@ std::optional<KeyBindings::Place> KeyBindings::Find(int code) {
 }
 
 std::optional<KeyBindings::Place> KeyBindings::Rebind(Action a, int slot, int code) {
-    if (!Rebindable(a) || slot < 0 || slot >= kSlots || !ValidCode(code)) return std::nullopt;
+    if (!Rebindable(a, slot) || !ValidCode(code)) return std::nullopt;
     const int old = Get(a, slot);
     if (old == code) return std::nullopt;
     std::optional<Place> other = Find(code);
+    if (other && !Rebindable(other->action, other->slot)) return std::nullopt;
     if (other) Set(other->action, other->slot, old);
     Set(a, slot, code);
     return other;
@@ -213,7 +213,10 @@ bool KeyBindings::Load(std::string_view saved) {
             if (!code || !ValidCode(*code)) return false;
             slots[static_cast<size_t>(s)] = *code;
         }
-        if (*a == Action::Fire) slots[0] = kNone;  // the fire key lives in its own setting
+        if (*a == Action::Fire) {
+            if (slots[1] != Defaults(Action::Fire)[1]) return false;  // the left button always fires
+            slots[0] = kNone;                                         // the key has its own setting
+        }
         for (int code : slots) {
             if (code == kNone) continue;
             codes.push_back(code);
