@@ -4,7 +4,8 @@
 #         -P ManPage.cmake
 # The template is roff with @SYNOPSIS@ and @OPTIONS@ where the help text goes; OUT and OUT.gz are
 # written. The help text is read as: a first line "usage: PROGRAM ARGS", option lines that start
-# with two spaces and a dash, the option and its arguments, two or more spaces, the description;
+# with two spaces and a dash, the option and its value form, two or more spaces (one when the
+# head fills its column), the description;
 # lines indented further continue the description above them; any other line is a paragraph.
 cmake_minimum_required(VERSION 3.25)
 
@@ -73,6 +74,14 @@ foreach(line IN LISTS lines)
     if(rest MATCHES "^([^ ]+( [^ ]+)*)  +(.*)$")
       set(spec "${CMAKE_MATCH_1}")
       set(text "${CMAKE_MATCH_3}")
+    elseif(rest MATCHES "^([^ ]+ [A-Z][^ a-wyz]*) (.*)$")
+      # A head too long for its column leaves one space: the option, a value form such as N or
+      # HOST[:PORT], then the description; or a flag, then the description.
+      set(spec "${CMAKE_MATCH_1}")
+      set(text "${CMAKE_MATCH_2}")
+    elseif(rest MATCHES "^([^ ]+) (.*)$")
+      set(spec "${CMAKE_MATCH_1}")
+      set(text "${CMAKE_MATCH_2}")
     else()
       set(spec "${rest}")
       set(text "")

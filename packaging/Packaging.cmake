@@ -25,6 +25,27 @@ foreach(program bronya bronya-server)
   list(APPEND man_pages ${pkg_gen}/${program}.6.gz)
 endforeach()
 add_custom_target(man-pages ALL DEPENDS ${man_pages})
+if(TARGET bronya-e2e)
+  target_compile_definitions(bronya-e2e PRIVATE BRONYA_MAN_DIR="${pkg_gen}")
+  add_dependencies(bronya-e2e man-pages)
+endif()
+
+# Icons in the hicolor theme's sizes, drawn by the game itself without a display.
+set(BRONYA_ICON_SIZES 16 24 32 48 64 128 256 512)
+set(icons "")
+foreach(size IN LISTS BRONYA_ICON_SIZES)
+  set(icon ${pkg_gen}/icons/${size}/${BRONYA_APP_ID}.png)
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${pkg_gen}/icons/${size}
+    COMMAND $<TARGET_FILE:bronya> --offscreen --render-icon ${icon} --size ${size} > ${pkg_gen}/icons/${size}.log 2>&1
+            || (cat ${pkg_gen}/icons/${size}.log && false)
+    DEPENDS bronya
+    COMMENT "Drawing the ${size}x${size} icon")
+  list(APPEND icons ${icon})
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT game)
+endforeach()
+add_custom_target(icons ALL DEPENDS ${icons})
 
 configure_file(${pkg_src}/${BRONYA_APP_ID}.metainfo.xml ${pkg_gen}/${BRONYA_APP_ID}.metainfo.xml @ONLY)
 

@@ -56,6 +56,9 @@ check_contents() {
     grep -qxF "$f" <<<"$listing" || fail "$(basename "$deb") does not contain $f"
   done
 }
+for size in 16 24 32 48 64 128 256 512; do
+  game_files+=(/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png)
+done
 check_contents "$game" "${game_files[@]}"
 check_contents "$server" "${server_files[@]}"
 
