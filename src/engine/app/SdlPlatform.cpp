@@ -73,6 +73,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std:
         p->renderer.reset();
         return nullptr;
     }
+    p->gamepads.Start();
     p->captureFrames = !options.screenshot.empty();
     p->UpdateSizes();
     if (std::strcmp(SDL_GetPlatform(), "Android") != 0 && std::strcmp(SDL_GetPlatform(), "iOS") != 0)
@@ -123,6 +124,7 @@ void SdlPlatform::PollEvents(Input& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
+        if (gamepads.Handle(e, input)) continue;
         events.Handle(e, input);
     }
     input.SetScreenSize(Vec2(pixelW, pixelH));

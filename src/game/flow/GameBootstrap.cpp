@@ -6,6 +6,7 @@
 #include "game/hud/ChatHUD.h"
 #include "game/hud/GameHUD.h"
 #include "game/hud/ModulePanel.h"
+#include "game/input/GamepadControls.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ void GameBootstrap::Boot(eng::Scene& scene) {
     o->Add<HangarUI>();
     o->Add<ModulePanel>();
     o->Add<ChatHUD>();
+    o->Add<GamepadControls>();
     gm->BeginGame();
 }
 

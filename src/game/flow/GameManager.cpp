@@ -15,6 +15,7 @@
 #include "game/hangar/GarageData.h"
 #include "game/hangar/SettingsData.h"
 #include "game/hangar/SocialData.h"
+#include "game/input/PadBindings.h"
 #include "game/input/PlayerActions.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/Consumables.h"
@@ -104,6 +105,7 @@ void GameManager::OnDestroy() {
 void GameManager::BeginGame() {
     GarageData::Load();
     SettingsData::Load(GetInput().IsMobilePlatform());
+    PadBindings::LoadSettings();
     ClanData::Load();
     SocialData::Load();
     EnterHangar();
@@ -199,6 +201,12 @@ void GameManager::RequestBattle(GameMode mode) {
 
 void GameManager::RequestRestart() {
     if (currentMode == Mode::Battle) EnterHangar();
+}
+
+void GameManager::Pause() {
+    if (!IsPlaying()) return;
+    paused = true;
+    SetTimeScale(0);
 }
 
 void GameManager::Resume() {
