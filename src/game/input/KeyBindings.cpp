@@ -43,7 +43,6 @@ constexpr std::array<std::pair<Action, std::string_view>, 22> kSavedNames{{
 static_assert(kSavedNames.size() == kActionCount - Index(Action::DriveForward), "every button is saved");
 
 
-
 std::optional<int> ParseInt(std::string_view s) {
     int v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -159,10 +158,11 @@ std::optional<KeyBindings::Place> KeyBindings::Find(int code) {
 }
 
 std::optional<KeyBindings::Place> KeyBindings::Rebind(Action a, int slot, int code) {
-    if (!Rebindable(a) || slot < 0 || slot >= kSlots || !ValidCode(code)) return std::nullopt;
+    if (!Rebindable(a, slot) || !ValidCode(code)) return std::nullopt;
     const int old = Get(a, slot);
     if (old == code) return std::nullopt;
     std::optional<Place> other = Find(code);
+    if (other && !Rebindable(other->action, other->slot)) return std::nullopt;
     if (other) Set(other->action, other->slot, old);
     Set(a, slot, code);
     return other;
@@ -220,7 +220,10 @@ bool KeyBindings::Load(std::string_view saved) {
             if (!code || !ValidCode(*code)) return false;
             slots[static_cast<size_t>(s)] = *code;
         }
-        if (*a == Action::Fire) slots[0] = kNone;  // the fire key lives in its own setting
+        if (*a == Action::Fire) {
+            if (slots[1] != Defaults(Action::Fire)[1]) return false;  // the left button always fires
+            slots[0] = kNone;                                         // the key has its own setting
+        }
         for (int code : slots) {
             if (code == kNone) continue;
             codes.push_back(code);

@@ -38,15 +38,18 @@ public:
     // Today's keys; the axes have none.
     static Slots Defaults(Action a);
     static int Get(Action a, int slot);
-    // False for the axes: they follow the buttons and the mouse.
-    static bool Rebindable(Action a) { return !IsAxis(a); }
+    // False for the axes (they follow the buttons and the mouse) and for Fire's left mouse
+    // button, which always fires.
+    static bool Rebindable(Action a, int slot) {
+        return !IsAxis(a) && slot >= 0 && slot < kSlots && !(a == Action::Fire && slot == 1);
+    }
     // The first slot holding `code` (kNone is never found).
     static std::optional<Place> Find(int code);
 
     // Puts `code` in the slot. A code already held elsewhere is a conflict, resolved by a swap: the
     // other slot takes this slot's old code, so no action loses its only key without the player
-    // seeing it. Returns the other slot when it swapped. Invalid codes and the axes are refused
-    // (nothing changes, nullopt).
+    // seeing it. Returns the other slot when it swapped. Invalid codes, codes held by a slot that
+    // cannot be rebound, and slots that cannot be rebound are refused (nothing changes, nullopt).
     static std::optional<Place> Rebind(Action a, int slot, int code);
     static void ResetToDefaults();
 
