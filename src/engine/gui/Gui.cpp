@@ -121,10 +121,7 @@ void Gui::ReadNavigation(const Input& in) {
     const Vec2 stick = in.Pad().LeftStick();
     const Vec2 lastStick = navStickLast;
     navStickLast = stick;
-    if (!navOn) {
-        navFocus = 0;
-        return;
-    }
+    if (!navOn) return;  // the focus is kept for when a screen asks again
     if (pressed) navFocus = 0;  // the mouse took over
     const Gamepad& pad = in.Pad();
     // A flick of the stick past half way is one step, like a press of the d-pad.
@@ -480,8 +477,10 @@ std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, 
     const bool navOpened = NavStop(id, abs);
     if (navOpened) {
         if (focusId != id) field = TextFieldState{};
-        focusId = id;  // editing, as a click into it would
+        focusId = id;  // editing, as a click into it would, with the caret at the end
         focusSeen = true;
+        field.placeFromMouse = true;
+        field.clickLocal = Vec2(1e9f, 0);
     }
     std::string out(text);
     const bool focused = enabled && focusId == id;

@@ -236,7 +236,9 @@ void GameManager::Update() {
         in.SetCursorLocked(false);
         in.SetCursorVisible(true);
     }
-    if (PlayerActions::Pressed(in, Action::BackToHangar)) {
+    // The end screen is left with R, or with the pause control (Esc, the pad's Start), which has
+    // nothing else to do there.
+    if (PlayerActions::Pressed(in, Action::BackToHangar) || (gameOver && PlayerActions::Pressed(in, Action::Pause))) {
         pendingExit = false;
         EnterHangar();
         return;
