@@ -125,7 +125,14 @@ TEST_F(GamepadScreenshot, KeyHelpAndHangarHintsShowTheControllersButtons) {
     ASSERT_EQ(sim->GetInput().LastDevice(), eng::InputDevice::KeyboardMouse);
     const std::vector<uint8_t> keys = platform->LastFrame();
     Shoot("battle-keys");
-    Tap(SDL_CONTROLLER_BUTTON_RIGHTSTICK);  // turret lock: harmless here
+    // The battle locks the cursor, and the window system may report the pointer's warp back to
+    // the centre as a movement now and then, which counts as the mouse: press again until a
+    // frame is drawn with the controller as the last device.
+    for (int i = 0; i < 10 && sim->GetInput().LastDevice() != eng::InputDevice::Gamepad; ++i) {
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_RIGHTSTICK, i % 2 == 0);  // turret lock
+        SDL_JoystickUpdate();
+        sim->Step();
+    }
     ASSERT_EQ(sim->GetInput().LastDevice(), eng::InputDevice::Gamepad);
     Shoot("battle-pad");
     EXPECT_GT(Difference(keys, platform->LastFrame(), kW - 360, kH - 118, 350, 114), 3)
