@@ -35,6 +35,9 @@ protected:
         GarageData::Reset();
         SettingsData::Reset();
         TankRegistry::Clear();
+        // SDL drops controller events while its window lacks the focus, and under a busy virtual
+        // display another test's window may have it.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         std::string error;
         platform = e2e::OpenCaptureWindow(kW, kH, error);
         ASSERT_TRUE(platform) << error;
