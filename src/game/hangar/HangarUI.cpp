@@ -196,6 +196,7 @@ void HangarUI::OnGUI() {
         DrawMainScreen(gui, screen.x, screen.y);
     else
         DrawTabPanel(gui, screen.x, screen.y);
+    storageNotice.Draw(gui, screen.x, GetTime().UnscaledNow(), mid, button);
     gui.SetMatrix(before);
 }
 
@@ -220,7 +221,8 @@ void HangarUI::DrawTopBar(eng::Gui& gui, float W) {
         Label(gui, Rect(W - 470, 18, 96, 26), tag, big, ClanData::TagColor());
     }
     Label(gui, Rect(W - 372, 18, 70, 26), Loc::T("Ник:", "Name:", "昵称:"), big);
-    const std::string name = NameField(gui, Rect(W - 300, 18, 280, 30), GarageData::PlayerName, 16);
+    const std::string name =
+        NameField(gui, Rect(W - 300, 18, 280, 30), GarageData::PlayerName, GarageData::NameMaxLength);
     if (name != GarageData::PlayerName) {
         GarageData::PlayerName = name;  // an empty field is saved as the default name
         GarageData::Save();
