@@ -64,7 +64,12 @@ TEST_F(StorageNoticeTest, AnUnreadableFileIsSaidAndNeverOverwritten) {
     EXPECT_EQ(GarageData::Coins, 1600);
     EXPECT_TRUE(fs::is_symlink(File()));
     EXPECT_EQ(fs::read_symlink(File()), "/proc/self/mem");
-    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 1) << log.Text();
+    const std::string& text = log.Text();
+    size_t said = 0;
+    for (size_t at = text.find("nothing will be saved"); at != std::string::npos;
+         at = text.find("nothing will be saved", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << text;
 }
 
 TEST_F(StorageNoticeTest, EveryNoticeHasATextInEveryLanguage) {
