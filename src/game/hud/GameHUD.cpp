@@ -196,22 +196,25 @@ void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
     if (const int left = gm.AirstrikesLeft(); left > 0) {
         const float cd = gm.AirstrikeCdLeft();
         if (cd <= kReady)
-            tinted(Rect(16, 104, 460, 26), fmt::format("АВИАУДАР готов (B) — осталось {}", left), big,
-                   Color(1, 0.55f, 0.2f, 1));
+            tinted(Rect(16, 104, 460, 26),
+                   fmt::format("АВИАУДАР готов ({}) — осталось {}", HudText::Key(Action::Airstrike), left),
+                   big, Color(1, 0.55f, 0.2f, 1));
         else
             gui.Label(Rect(16, 104, 460, 24), fmt::format("Авиаудар: {:.0f} с · осталось {}", cd, left), mid);
     }
     if (gm.ReconActive())
         tinted(Rect(16, 128, 460, 24), "Разведдрон: цели подсвечены", mid, Color(0.4f, 0.85f, 1, 1));
     else if (gm.ReconReady())
-        gui.Label(Rect(16, 128, 460, 24), "Разведдрон готов (N)", mid);
+        gui.Label(Rect(16, 128, 460, 24), fmt::format("Разведдрон готов ({})", HudText::Key(Action::Recon)),
+                  mid);
     else
         gui.Label(Rect(16, 128, 460, 24), fmt::format("Разведдрон: {:.0f} с", gm.ReconCdLeft()), mid);
     if (const int left = gm.KamikazeLeft(); left > 0) {
         const float cd = gm.KamikazeCdLeft();
         if (cd <= kReady)
-            tinted(Rect(16, 152, 460, 24), fmt::format("Камикадзе готов (G) — осталось {}", left), mid,
-                   Color(1, 0.5f, 0.4f, 1));
+            tinted(Rect(16, 152, 460, 24),
+                   fmt::format("Камикадзе готов ({}) — осталось {}", HudText::Key(Action::Kamikaze), left),
+                   mid, Color(1, 0.5f, 0.4f, 1));
         else
             gui.Label(Rect(16, 152, 460, 24), fmt::format("Камикадзе: {:.0f} с · осталось {}", cd, left),
                       mid);
@@ -256,31 +259,29 @@ void GameHUD::DrawDrive(eng::Gui& gui, GameManager& gm) {
     if (gun->ShellSelectable()) {
         const Color saved = gui.color;
         gui.color = ShellInfo::Tracer(gun->Shell);
-        gui.Label(Rect(290, H - 104, 280, 22), "Снаряд (C): " + ShellInfo::Name(gun->Shell), mid);
+        gui.Label(
+            Rect(290, H - 104, 280, 22),
+            fmt::format("Снаряд ({}): {}", HudText::Key(Action::NextShell), ShellInfo::Name(gun->Shell)),
+            mid);
         gui.color = saved;
     }
 }
 
 void GameHUD::DrawKeyHelp(eng::Gui& gui) {
-    static constexpr const char* kHelp =
-        "WASD — движение · A/D — корпус\n"
-        "Мышь — камера и башня · ЛКМ/Пробел — огонь\n"
-        "ПКМ/колесо — прицел · зум · X — двигатель · V — кабина\n"
-        "C — снаряд · 4 — дым · M — миникарта · 1/2/3 — ремонт/аптечка/огонь\n"
-        "B — авиаудар · N — разведдрон · G — камикадзе\n"
-        "Esc — меню/выход · R — заново";
+    const std::string text = HudText::KeyHelp();
     const eng::Vec2 s = GetInput().ScreenSize();
     // The longest lines are wider than the box and run left from the right edge; on a narrow
     // screen the text gets smaller so that it stays clear of the consumable tiles.
-    if (s.x != helpFitWidth) {
+    if (s.x != helpFitWidth || text != helpFitText) {
         helpFitWidth = s.x;
+        helpFitText = text;
         help.fontSize = mid.fontSize;
         const float room = (s.x - 10) - (s.x / 2 + 175);
-        const float widest = gui.CalcSize(help, kHelp).x;
+        const float widest = gui.CalcSize(help, text).x;
         if (widest > room && widest > 0)
             help.fontSize = std::max(10, static_cast<int>(static_cast<float>(mid.fontSize) * room / widest));
     }
-    gui.Label(Rect(s.x - 360, s.y - 118, 350, 114), kHelp, help);
+    gui.Label(Rect(s.x - 360, s.y - 118, 350, 114), text, help);
 }
 
 void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {
