@@ -105,7 +105,7 @@ private:
     eng::GuiStyle big, mid, center, small, resultBody, help, button;
     bool stylesReady = false;
     float helpFitWidth = 0;   // screen width the key help's font size was fitted to
-    std::string helpFitText;  // and the help's text (the keys can be rebound)
+    std::string helpFitText;  // and the help's text (the keys can be rebound, the device change)
     eng::Ref<Health> subbedHealth;
     Health::HandlerId subId = 0;
     eng::Ref<eng::AudioListener> listener;
