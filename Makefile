@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 
-.PHONY: all deps configure build run server test unit asan bench clean
+.PHONY: all deps configure build run server test unit asan bench bench-frame clean
 
 all: build
 
@@ -40,6 +40,11 @@ asan: deps
 bench: build
 	./$(BUILD)/bronya-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
 	  --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json $(ARGS)
+
+# The benchmark battle under a virtual display: median fps and the split of a frame.
+# BIN=... measures another build the same way; PIN=0,1 LP_NUM_THREADS=2 on two cores.
+bench-frame: build
+	BIN=$${BIN:-$(BUILD)/bronya} bash tools/bench_frame.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -105,6 +105,14 @@ Parsed<AppOptions> ParseAppOptions(const std::vector<std::string>& args) {
                  return true;
              }},
             {"--screenshot", [](AppOptions& o, const std::string& v) { return !(o.screenshot = v).empty(); }},
+            {"--stats", [](AppOptions& o, const std::string& v) { return !(o.stats = v).empty(); }},
+            {"--frame-cap",
+             [](AppOptions& o, const std::string& v) {
+                 long long n = 0;
+                 if (!ToInt(v, 0, 1000, n)) return false;
+                 o.frameCap = static_cast<int>(n);
+                 return true;
+             }},
         }};
     return table.Parse(args);
 }
@@ -133,7 +141,9 @@ std::string AppUsage(const std::string& program) {
         "  --battle MODE        start a battle of this mode right away\n"
         "  --seed N             seed the random generator\n"
         "  --frames N           quit after N frames\n"
-        "  --screenshot FILE    write the last frame to FILE as PNG\n",
+        "  --screenshot FILE    write the last frame to FILE as PNG\n"
+        "  --stats FILE         write frame statistics to FILE, one JSON line per second\n"
+        "  --frame-cap N        at most N frames per second, 0 for no limit (default: the setting)\n",
         program);
 }
 

@@ -1,5 +1,6 @@
 #include "game/flow/GameBootstrap.h"
 
+#include "engine/app/StatsOverlay.h"
 #include "engine/core/Scene.h"
 #include "game/flow/GameManager.h"
 #include "game/hangar/HangarUI.h"
@@ -19,6 +20,7 @@ void GameBootstrap::Boot(eng::Scene& scene) {
     o->Add<HangarUI>();
     o->Add<ModulePanel>();
     o->Add<ChatHUD>();
+    o->Add<eng::StatsOverlay>();  // F3: frame statistics
     gm->BeginGame();
 }
 

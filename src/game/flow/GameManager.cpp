@@ -103,6 +103,7 @@ void GameManager::OnDestroy() {
 void GameManager::BeginGame() {
     GarageData::Load();
     SettingsData::Load(GetInput().IsMobilePlatform());
+    GetScene().SetTargetFrameRate(SettingsData::FrameCapValue());
     ClanData::Load();
     SocialData::Load();
     EnterHangar();

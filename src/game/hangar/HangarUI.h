@@ -101,6 +101,8 @@ private:
     bool CaptureFireKey(eng::Gui& gui);
     void DrawSettingsContent(eng::Gui& gui, const eng::Rect& r);
     void DrawLang(eng::Gui& gui, const eng::Rect& r, int32_t lang, std::string_view label);
+    // The frame cap row: one button that steps through the choices.
+    void DrawFrameCap(eng::Gui& gui, const eng::Rect& r);
     void DrawFriendsContent(eng::Gui& gui, const eng::Rect& r);
     void DrawClanContent(eng::Gui& gui, const eng::Rect& r);
 

@@ -7,7 +7,8 @@ namespace {
 
 TEST(CommandLine, GameOptions) {
     auto r = ParseAppOptions({"--headless", "--frames", "100", "--window", "800x600", "--seed", "20260611",
-                              "--battle", "TeamBattle", "--data-dir", "/tmp/x", "--screenshot", "a.png"});
+                              "--battle", "TeamBattle", "--data-dir", "/tmp/x", "--screenshot", "a.png",
+                              "--stats", "s.jsonl", "--frame-cap", "0"});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 100);
@@ -17,12 +18,15 @@ TEST(CommandLine, GameOptions) {
     EXPECT_EQ(r.options.battle, "TeamBattle");
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
     EXPECT_EQ(r.options.screenshot, "a.png");
+    EXPECT_EQ(r.options.stats, "s.jsonl");
+    EXPECT_EQ(r.options.frameCap, 0);
+    EXPECT_FALSE(ParseAppOptions({}).options.frameCap) << "no cap option: the game's setting";
 }
 
 TEST(CommandLine, RejectsUnknownOptionsAndBadValues) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--window", "800"},
-        {"--window", "0x0"}, {"--seed", "abc"}, {"headless"},
+        {"--window", "0x0"}, {"--seed", "abc"}, {"headless"}, {"--frame-cap", "-1"}, {"--frame-cap", "60fps"},
     };
     for (const auto& args : bad) {
         auto r = ParseAppOptions(args);
