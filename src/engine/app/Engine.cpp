@@ -4,6 +4,7 @@
 
 #include "engine/app/FrameStats.h"
 #include "engine/render/RenderStats.h"
+#include "engine/app/App.h"
 
 namespace eng {
 namespace {
@@ -34,6 +35,11 @@ void Engine::Frame(float unscaledSeconds) {
     scene.FlushDestroys();
     scene.SystemsFrameEnd();
     const auto updated = Clock::now();
+    // A stop asked for during a long step: the picture of this frame would only delay it.
+    if (App::StopRequested()) {
+        input.EndFrame();
+        return;
+    }
 
     // Out of sight nothing is drawn; the GUI's logic still runs.
     const bool shown = !platform.Hidden();
