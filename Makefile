@@ -5,9 +5,10 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 
-.PHONY: all deps configure build run server test unit asan bench bench-frame clean fuzz fuzz-smoke fuzz-build
+.PHONY: all deps configure build run server test unit asan bench bench-frame install package clean fuzz fuzz-smoke fuzz-build
 
 all: build
 
@@ -60,6 +61,14 @@ bench: build
 # BIN=... measures another build the same way; PIN=0,1 LP_NUM_THREADS=2 on two cores.
 bench-frame: build
 	BIN=$${BIN:-$(BUILD)/bronya} bash tools/bench_frame.sh
+
+# Installs the game and the server under PREFIX (programs in PREFIX/games); DESTDIR is honoured.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# The Debian packages bronya and bronya-server, written to $(BUILD)/packages.
+package: build
+	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/packages
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

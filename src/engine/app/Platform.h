@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/render/Picture.h"
+
 namespace eng {
 
 class Scene;
@@ -30,6 +32,8 @@ public:
     virtual bool Hidden() const { return false; }
     // What the last Render did; null without a renderer.
     virtual const RenderStats* LastRenderStats() const { return nullptr; }
+    // Copies the last presented frame into `out`. False when there is no picture.
+    virtual bool CopyLastFrame(Picture& out) const { return false; }
 };
 
 class HeadlessPlatform final : public Platform {};
