@@ -102,6 +102,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std:
         p->renderer.reset();
         return nullptr;
     }
+    p->gamepads.Start();
     p->captureFrames = !options.screenshot.empty();
     p->UpdateSizes();
     // The frame must fit the GL's largest render target and viewport, whatever the command line
@@ -172,6 +173,7 @@ void SdlPlatform::PollEvents(Input& input) {
             if (w == SDL_WINDOWEVENT_SHOWN || w == SDL_WINDOWEVENT_RESTORED || w == SDL_WINDOWEVENT_EXPOSED)
                 hidden = false;
         }
+        if (gamepads.Handle(e, input)) continue;
         events.Handle(e, input);
     }
     input.SetScreenSize(Vec2(pixelW, pixelH));

@@ -8,6 +8,7 @@
 #include "game/hud/DamageNumbers.h"
 #include "game/hud/GameHUD.h"
 #include "game/hud/ModulePanel.h"
+#include "game/input/GamepadControls.h"
 
 namespace game {
 
@@ -22,6 +23,7 @@ void GameBootstrap::Boot(eng::Scene& scene) {
     o->Add<ModulePanel>();
     o->Add<ChatHUD>();
     o->Add<DamageNumbers>();
+    o->Add<GamepadControls>();
     o->Add<eng::StatsOverlay>();  // F3: frame statistics
     gm->BeginGame();
 }

@@ -118,7 +118,9 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
     }
     DrawFrameCap(gui, Rect(r.x, y + 116, 440, 32));
 
-    DrawKeyBindings(gui, Rect(r.x + 660, r.y, std::min(520.0f, r.width - 660), r.height));
+    DrawPadSettings(gui, Rect(r.x, y + 116, 620, 76));
+
+    DrawKeyBindings(gui, Rect(r.x + 660, r.y, std::min(630.0f, r.width - 660), r.height));
 }
 
 void HangarUI::DrawFrameCap(eng::Gui& gui, const Rect& r) {
