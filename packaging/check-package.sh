@@ -170,6 +170,19 @@ exec_start=$(sed -n 's/^ExecStart=//p' "$unit_dir/bronya-server.service")
   }
 ) || fail "the unit's ExecStart does not run"
 
+# `make install` under another prefix: the unit names that prefix's program and environment file.
+if DESTDIR=$work/install cmake --install "$build" --prefix /opt/bronya >"$work/install.log" 2>&1; then
+  unit=$work/install/opt/bronya/lib/systemd/system/bronya-server.service
+  grep -qx 'ExecStart=/opt/bronya/games/bronya-server .*' "$unit" ||
+    fail "installed under /opt/bronya, the unit does not run /opt/bronya/games/bronya-server"
+  grep -qx 'EnvironmentFile=-/opt/bronya/etc/default/bronya-server' "$unit" ||
+    fail "installed under /opt/bronya, the unit does not read /opt/bronya/etc/default/bronya-server"
+  [ -f "$work/install/opt/bronya/etc/default/bronya-server" ] || fail "no environment file under /opt/bronya"
+else
+  cat "$work/install.log" >&2
+  fail "cmake --install with DESTDIR and --prefix /opt/bronya"
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "package check: $failures failure(s)" >&2
   exit 1
