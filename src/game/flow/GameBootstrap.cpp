@@ -6,6 +6,7 @@
 #include "game/hud/ChatHUD.h"
 #include "game/hud/GameHUD.h"
 #include "game/hud/ModulePanel.h"
+#include "game/input/TouchControls.h"
 
 namespace game {
 
@@ -14,10 +15,11 @@ void GameBootstrap::Boot(eng::Scene& scene) {
     eng::SceneObject* o = scene.Create("GameManager");
     o->SetKeepOnClear(true);
     auto* gm = o->Add<GameManager>();
-    // Each screen draws only in its own state. The touch controls join after the module panel.
+    // Each screen draws only in its own state.
     o->Add<GameHUD>();
     o->Add<HangarUI>();
     o->Add<ModulePanel>();
+    o->Add<TouchControls>();
     o->Add<ChatHUD>();
     gm->BeginGame();
 }

@@ -27,6 +27,8 @@ void SettingsData::Load(bool mobilePlatform) {
     CrosshairStyle = p.GetInt("set_chStyle", 0);
     CrosshairColor = p.GetInt("set_chColor", 0);
     TouchUI = p.GetInt("set_touch", mobilePlatform ? 1 : 0) == 1;
+    TouchSize = p.GetInt("set_touchSize", 100);
+    TouchOpacity = p.GetInt("set_touchAlpha", 100);
     loaded = true;
 }
 
@@ -40,6 +42,8 @@ void SettingsData::Save() {
     p.SetInt("set_chStyle", CrosshairStyle);
     p.SetInt("set_chColor", CrosshairColor);
     p.SetInt("set_touch", TouchUI ? 1 : 0);
+    p.SetInt("set_touchSize", TouchSize);
+    p.SetInt("set_touchAlpha", TouchOpacity);
     p.Save();
 }
 
@@ -49,6 +53,7 @@ void SettingsData::Reset() {
     FireKey = eng::Key::Space;
     CrosshairStyle = CrosshairColor = 0;
     TouchUI = false;
+    TouchSize = TouchOpacity = 100;
     loaded = false;
 }
 

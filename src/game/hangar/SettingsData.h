@@ -30,13 +30,19 @@ public:
     static inline int32_t CrosshairStyle = 0;  // index into StyleNames
     static inline int32_t CrosshairColor = 0;  // index into Palette
     static inline bool TouchUI = false;
+    // Size of the touch layer in percent of its reference layout, and its opacity in percent of
+    // the reference look; readers clamp to the ranges below.
+    static inline int32_t TouchSize = 100;
+    static inline int32_t TouchOpacity = 100;
+    static constexpr int32_t kTouchSizeMin = 80, kTouchSizeMax = 150;
+    static constexpr int32_t kTouchOpacityMin = 30, kTouchOpacityMax = 100;
 
     // Crosshair and clan-tag colours.
     static const std::array<PaletteEntry, 8> Palette;
     // Crosshair colour while a premium tank is selected.
     static constexpr eng::Color Gold{0.95f, 0.82f, 0.3f, 1};
 
-    // Reads the seven keys; touch controls default to on only on a mobile platform.
+    // Reads the keys; touch controls default to on only on a mobile platform.
     static void Load(bool mobilePlatform);
     static void Save();
     // Back to the state before Load (initial values, Save inert again).

@@ -50,7 +50,7 @@ TEST_F(SettingsDataTest, LanguagePicksTexts) {
     EXPECT_EQ(SettingsData::StyleNames()[0], "Крест");
 }
 
-TEST_F(SettingsDataTest, SaveWritesTheSevenKeysOnlyAfterLoad) {
+TEST_F(SettingsDataTest, SaveWritesEveryKeyOnlyAfterLoad) {
     SettingsData::FireKey = 'f';
     SettingsData::Save();
     EXPECT_FALSE(std::filesystem::exists(File()));
@@ -59,9 +59,11 @@ TEST_F(SettingsDataTest, SaveWritesTheSevenKeysOnlyAfterLoad) {
     SettingsData::FireKey = 'f';
     SettingsData::TouchUI = true;
     SettingsData::Language = Lang::ZH;
+    SettingsData::TouchSize = 135;
+    SettingsData::TouchOpacity = 60;
     SettingsData::Save();
     const auto saved = ReadFile();
-    EXPECT_EQ(saved.size(), 7u);
+    EXPECT_EQ(saved.size(), 9u);  // the seven settings and the touch layer's size and opacity
     EXPECT_EQ(saved["set_fireKey"], 'f');
     EXPECT_EQ(saved["set_touch"], 1);
     EXPECT_EQ(saved["set_lang"], 2);
@@ -70,6 +72,8 @@ TEST_F(SettingsDataTest, SaveWritesTheSevenKeysOnlyAfterLoad) {
     SettingsData::Load(false);
     EXPECT_EQ(SettingsData::FireKey, 'f');
     EXPECT_TRUE(SettingsData::TouchUI);
+    EXPECT_EQ(SettingsData::TouchSize, 135);
+    EXPECT_EQ(SettingsData::TouchOpacity, 60);
 }
 
 }  // namespace
