@@ -90,6 +90,7 @@ Parsed<AppOptions> ParseAppOptions(const std::vector<std::string>& args) {
         {
             {"--headless", [](AppOptions& o) { return o.headless = true; }},
             {"--fullscreen", [](AppOptions& o) { return o.fullscreen = true; }},
+            {"--debug-touch", [](AppOptions& o) { return o.debugTouch = true; }},
         },
         {
             {"--frames", IntOption(&AppOptions::frames, 0, 1'000'000'000)},
@@ -133,7 +134,8 @@ std::string AppUsage(const std::string& program) {
         "  --battle MODE        start a battle of this mode right away\n"
         "  --seed N             seed the random generator\n"
         "  --frames N           quit after N frames\n"
-        "  --screenshot FILE    write the last frame to FILE as PNG\n",
+        "  --screenshot FILE    write the last frame to FILE as PNG\n"
+        "  --debug-touch        show the touches and the touch layer's values\n",
         program);
 }
 

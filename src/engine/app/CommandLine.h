@@ -18,6 +18,7 @@ struct AppOptions {
     std::string battle;  // battle mode to start right after the hangar, by name
     std::optional<uint64_t> seed;
     std::string screenshot;  // PNG of the last frame
+    bool debugTouch = false;  // draw the touch layer's diagnostic overlay
 };
 
 // Options of the dedicated server.

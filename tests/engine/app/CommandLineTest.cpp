@@ -17,6 +17,8 @@ TEST(CommandLine, GameOptions) {
     EXPECT_EQ(r.options.battle, "TeamBattle");
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
     EXPECT_EQ(r.options.screenshot, "a.png");
+    EXPECT_FALSE(r.options.debugTouch);
+    EXPECT_TRUE(ParseAppOptions({"--debug-touch"}).options.debugTouch);
 }
 
 TEST(CommandLine, RejectsUnknownOptionsAndBadValues) {
