@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
+
 #include "engine/app/CommandLine.h"
 #include "engine/app/Platform.h"
 #include "engine/app/SdlInput.h"
 #include "engine/render/RenderStats.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace eng {
 
@@ -39,6 +42,13 @@ public:
     int LastFrameWidth() const { return lastWidth; }
     int LastFrameHeight() const { return lastHeight; }
 
+    // What a phone does to an app in the background: the GL context is destroyed and a new one
+    // made, and SDL reports the reset. The next frame then rebuilds every GPU resource from what
+    // the engine keeps on the CPU side. For tests on the desktop.
+    void LoseContext();
+    // GL contexts made so far (1 after start-up).
+    int ContextCount() const { return contextCount; }
+
     const RenderStats& Stats() const;
     // Drawable size in pixels.
     int PixelWidth() const { return pixelW; }
@@ -51,6 +61,11 @@ private:
     bool OpenWindow(const AppOptions& options, bool egl, std::string& error);
     void CloseWindow();
     void UpdateSizes();
+    void Handle(const SDL_Event& e, Input& input);
+    // Rebuilds the renderer and the scene's GL resources in the current context (made anew when
+    // the old one no longer works).
+    void RestoreGpu(Scene& scene);
+    void ApplyTextInput(const Input& input);
     void ApplyCursor(const Input& input);
 
     SDL_Window* window = nullptr;
@@ -63,6 +78,10 @@ private:
     int lastWidth = 0, lastHeight = 0;
     int appliedLock = -1, appliedVisible = -1;  // cursor state last given to SDL
     bool videoStarted = false;
+    bool mobile = false;
+    bool gpuReset = false;  // the context was reset: rebuild before the next draw
+    int contextCount = 0;
+    int appliedTextInput = -1;
 };
 
 }  // namespace eng

@@ -53,6 +53,17 @@ void Input::AddMouseMotion(Vec2 delta) {
     mouseDelta += delta;
 }
 
+void Input::SetBackground(bool on) {
+    if (on == background) return;
+    background = on;
+    (on ? enteredBackground : enteredForeground) = true;
+}
+
+void Input::CancelTouches() {
+    for (Touch& t : touches)
+        if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Canceled;
+}
+
 void Input::ReleaseAll() {
     for (int k = 0; k < Key::kCount; ++k)
         if (held[k]) ReleaseKey(k);
@@ -67,6 +78,7 @@ void Input::EndFrame() {
     mouseDelta = Vec2(0);
     scroll = 0;
     text.clear();
+    enteredBackground = enteredForeground = lowMemory = false;
     std::erase_if(touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });

@@ -219,6 +219,12 @@ void GameManager::Update() {
         return;
     }
     if (currentMode != Mode::Battle) return;
+    // Sent to the background (a phone's home button, a call): the battle waits behind the pause
+    // menu until the player comes back and resumes it.
+    if (!gameOver && !paused && in.EnteredBackground()) {
+        paused = true;
+        SetTimeScale(0);
+    }
     if (!gameOver && in.GetKeyDown(eng::Key::Escape)) {
         paused = !paused;
         SetTimeScale(paused ? 0 : 1);
