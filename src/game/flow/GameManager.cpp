@@ -15,6 +15,7 @@
 #include "game/hangar/GarageData.h"
 #include "game/hangar/SettingsData.h"
 #include "game/hangar/SocialData.h"
+#include "game/input/PlayerActions.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/Consumables.h"
 #include "game/tank/Health.h"
@@ -225,7 +226,7 @@ void GameManager::Update() {
         paused = true;
         SetTimeScale(0);
     }
-    if (!gameOver && in.GetKeyDown(eng::Key::Escape)) {
+    if (!gameOver && PlayerActions::Pressed(in, Action::Pause)) {
         paused = !paused;
         SetTimeScale(paused ? 0 : 1);
     }
@@ -233,16 +234,16 @@ void GameManager::Update() {
         in.SetCursorLocked(false);
         in.SetCursorVisible(true);
     }
-    if (in.GetKeyDown('r')) {
+    if (PlayerActions::Pressed(in, Action::BackToHangar)) {
         pendingExit = false;
         EnterHangar();
         return;
     }
     if (gameOver) return;
 
-    if (in.GetKeyDown('b')) TryAirstrike();
-    if (IsPlaying() && in.GetKeyDown('n')) TryRecon();
-    if (IsPlaying() && in.GetKeyDown('g')) TryKamikaze();
+    if (PlayerActions::Pressed(in, Action::Airstrike)) TryAirstrike();
+    if (IsPlaying() && PlayerActions::Pressed(in, Action::Recon)) TryRecon();
+    if (IsPlaying() && PlayerActions::Pressed(in, Action::Kamikaze)) TryKamikaze();
 
     if (currentMode == Mode::Battle && !gameOver && timed) {
         timeLeft -= GetTime().DeltaTime();

@@ -12,13 +12,7 @@
 #include "engine/math/Math.h"
 #include "game/flow/GameManager.h"
 #include "game/hangar/SettingsData.h"
-#include "game/hud/ChatHUD.h"
-#include "game/hud/GameHUD.h"
-#include "game/hud/PlayerParts.h"
 #include "game/input/TankInput.h"
-#include "game/tank/Consumables.h"
-#include "game/tank/TankController.h"
-#include "game/weapons/TurretController.h"
 
 namespace game {
 
@@ -117,75 +111,21 @@ Vec2 TouchControls::IdleStickCenter() const {
     return Vec2(130 * u + 50, Screen().y - 130 * u - 50);
 }
 
-void TouchControls::UseConsumable(GameManager* gm, int kind) {
-    Consumables* c = gm ? PlayerPart<Consumables>(*gm) : nullptr;
-    if (!c) return;
-    switch (kind) {
-        case 0:
-            if (c->RepairCd() >= 1) c->UseRepair();
-            break;
-        case 1:
-            if (c->MedCd() >= 1) c->UseMed();
-            break;
-        case 2:
-            if (c->ExtCd() >= 1) c->UseExt();
-            break;
-        case 3:
-            if (c->SmokeCd() >= 1) c->UseSmoke();
-            break;
-        default:
-            break;
-    }
+Action TouchControls::ButtonAction(int i) {
+    static constexpr Action kActions[kButtons] = {
+        Action::Sight,     Action::Zoom,       Action::Zoom,        Action::EngineMode,
+        Action::Map,       Action::RepairKit,  Action::MedKit,      Action::Extinguisher,
+        Action::BackToHangar, Action::NextShell, Action::SmokeScreen, Action::Cockpit,
+        Action::Airstrike, Action::Chat,       Action::Recon,       Action::Kamikaze};
+    return kActions[std::clamp(i, 0, kButtons - 1)];
 }
 
-void TouchControls::OnButtonDown(int i, GameManager* gm) {
-    TurretController* gun = gm ? PlayerPart<TurretController>(*gm) : nullptr;
-    switch (i) {
-        case kSight:
-            SightDown = true;
-            break;
-        case kMode:
-            if (TankController* drive = gm ? PlayerPart<TankController>(*gm) : nullptr) drive->ToggleMode();
-            break;
-        case kMap:
-            if (GameHUD* hud = GameHUD::Instance()) hud->ToggleMap();
-            break;
-        case kRepair:
-            UseConsumable(gm, 0);
-            break;
-        case kMedkit:
-            UseConsumable(gm, 1);
-            break;
-        case kExtinguisher:
-            UseConsumable(gm, 2);
-            break;
-        case kRestart:
-            if (gm) gm->RequestRestart();
-            break;
-        case kShell:
-            if (gun) gun->CycleShell();  // flame tanks keep their one "shell"
-            break;
-        case kSmoke:
-            UseConsumable(gm, 3);
-            break;
-        case kCockpit:
-            if (gun) gun->ToggleCockpit();
-            break;
-        case kAirstrike:
-            if (gm) gm->TryAirstrike();
-            break;
-        case kChat:
-            ChatHUD::QuickSend();
-            break;
-        case kRecon:
-            if (gm) gm->TryRecon();
-            break;
-        case kKamikaze:
-            if (gm) gm->TryKamikaze();
-            break;
-        default:  // the zoom buttons act while held
-            break;
-    }
+void TouchControls::OnButtonDown(int i) {
+    if (i < 0 || i >= kButtons || i == kZoomIn || i == kZoomOut) return;  // zoom acts while held
+    if (i == kSight)
+        SightDown = true;
+    else
+        actionPressed[Index(ButtonAction(i))] = true;
 }
 
 std::string TouchControls::BtnText(int i, const GameManager* gm) {
@@ -252,12 +192,7 @@ void TouchControls::Update() {
     for (const P& p : pts) {
         if (!p.began) continue;
         if (const int h = HitButton(p.g); h >= 0) {
-            OnButtonDown(h, gm);
-            // A button may leave the battle (R): the scene is cleared, and so is this frame.
-            if (!Working(GameManager::Instance())) {
-                joyId = lookId = kNone;
-                return;
-            }
+            OnButtonDown(h);
         } else if (fire.Contains(p.g)) {
             FireDown = true;
         } else if (joyId == kNone && InJoyZone(p.g)) {
@@ -298,9 +233,48 @@ void TouchControls::Update() {
     }
 }
 
+bool TouchControls::Claims(Action a) const {
+    // The driving buttons too: while touch is in force the keys do not drive.
+    return IsAxis(a) || (a >= Action::DriveForward && a <= Action::TurnRight) || a == Action::Fire ||
+           a == Action::Sight;
+}
+
+ActionState TouchControls::Read(Action a, const eng::Input&) const {
+    ActionState s;
+    switch (a) {
+        case Action::Throttle:
+            s.axis = MoveV;
+            break;
+        case Action::Steering:
+            s.axis = MoveH;
+            break;
+        case Action::LookX:
+            s.axis = LookX;
+            break;
+        case Action::LookY:
+            s.axis = LookY;
+            break;
+        case Action::Zoom:
+            s.axis = ZoomDelta;
+            break;
+        case Action::Fire:
+            s.held = FireHeld;
+            s.pressed = FireDown;
+            break;
+        case Action::Sight:
+            s.pressed = SightDown;
+            break;
+        default:  // the buttons' actions, pressed for one frame
+            s.held = s.pressed = actionPressed[Index(a)];
+            break;
+    }
+    return s;
+}
+
 void TouchControls::LateUpdate() {
     FireDown = false;
     SightDown = false;
+    std::fill(std::begin(actionPressed), std::end(actionPressed), false);
 }
 
 void TouchControls::Circle(eng::Gui& gui, Vec2 center, float radius, Color c) const {

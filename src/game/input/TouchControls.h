@@ -8,6 +8,7 @@
 #include "engine/gui/GuiStyle.h"
 #include "engine/gui/Rect.h"
 #include "engine/math/Math.h"
+#include "game/input/ActionSource.h"
 
 namespace eng {
 class Gui;
@@ -20,8 +21,9 @@ class GameManager;
 // The on-screen controls for phones and tablets: a floating movement stick on the left, a
 // drag-to-aim area in the middle, a fire area at the bottom right, a column of eight buttons on
 // the right and a grid of eight more on the upper left. Every frame it turns the current touches
-// into the per-frame values TankInput reads while touch input is in force, and runs the buttons'
-// actions itself. With no finger down the left mouse button acts as one touch.
+// into the per-frame values TankInput reads while touch input is in force, and its buttons into
+// presses of the same named actions as the keys. With no finger down the left mouse button acts
+// as one touch.
 //
 // It works only while SettingsData::TouchUI is on and either a battle is running or the online
 // arena has set NetMode. It updates before the components that read TankInput; its one-frame
@@ -29,7 +31,7 @@ class GameManager;
 //
 // All sizes are GUI pixels (origin top left, y down) scaled by Ui(): u = clamp(H / 720, 1, 3)
 // times the player's touch size setting (100 % is the reference layout).
-class TouchControls : public eng::Component {
+class TouchControls : public eng::Component, public ActionSource {
 public:
     // One pointer of this frame.
     struct P {
@@ -79,13 +81,18 @@ public:
     // Opacity of everything drawn, from the player's setting: 1 is the reference look.
     static float Opacity();
 
-    // A press on button i; the zoom buttons act while held instead. Actions that need the game
+    // A press on button i: the press of its action this frame (the zoom buttons act while held
+    // instead). The readers of the actions then do what the keys do; those that need the game
     // state, the player's tank or the HUD do nothing without them.
-    void OnButtonDown(int i, GameManager* gm);
-    // kind 0 repair kit, 1 medical kit, 2 extinguisher, 3 smoke; only once it is ready.
-    static void UseConsumable(GameManager* gm, int kind);
+    void OnButtonDown(int i);
+    // The action behind button i.
+    static Action ButtonAction(int i);
     // The caption of button i, with the strike counters while a game state exists.
     static std::string BtnText(int i, const GameManager* gm);
+
+    // The driving, aiming, zoom, fire and sight controls, all or nothing while touch is in force.
+    bool Claims(Action a) const override;
+    ActionState Read(Action a, const eng::Input& in) const override;
 
     int ExecutionOrder() const override { return -100; }
     void OnCreate() override;
@@ -103,6 +110,7 @@ private:
 
     eng::GuiStyle btnStyle;
     bool styleReady = false;
+    bool actionPressed[kActionCount] = {};  // by the buttons this frame
 };
 
 }  // namespace game

@@ -8,9 +8,9 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/RigidBody.h"
 #include "game/flow/GameState.h"
-#include "game/input/TankInput.h"
 #include "game/sound/Sfx.h"
 #include "game/tank/Health.h"
+#include "game/tank/TankCommands.h"
 #include "game/tank/TankCrew.h"
 #include "game/tank/TankDamage.h"
 #include "game/tank/TankModules.h"
@@ -42,6 +42,7 @@ void TankController::OnCreate() {
     modules = Get<TankModules>();
     crew = Get<TankCrew>();
     health = Get<Health>();
+    commands = Get<TankCommands>();
 }
 
 void TankController::Start() {
@@ -51,7 +52,7 @@ void TankController::Start() {
 }
 
 void TankController::Update() {
-    if (BattleRunning() && GetInput().GetKeyDown('x')) ToggleMode();
+    if (BattleRunning() && TankCommands::ReadFor(commands.Get(), GetInput()).engineMode) ToggleMode();
 }
 
 void TankController::ToggleMode() {
@@ -114,10 +115,10 @@ void TankController::RotateToward(eng::Quat target, float dt) {
 
 void TankController::DriveStep(float dt) {
     eng::RigidBody* body = rb.Get();
-    eng::Input& in = GetInput();
+    const TankCommand cmd = TankCommands::ReadFor(commands.Get(), GetInput());
     const bool stuck = Immobilised();
-    const float throttle = stuck ? 0 : TankInput::Vertical(in);
-    const float steer = stuck ? 0 : TankInput::Horizontal(in);
+    const float throttle = stuck ? 0 : cmd.throttle;
+    const float steer = stuck ? 0 : cmd.steering;
 
     float top = maxForwardSpeed;
     float k = 1;
@@ -173,7 +174,8 @@ void TankController::DriveStep(float dt) {
 
 void TankController::AimingStep(float dt) {
     eng::RigidBody* body = rb.Get();
-    const float throttle = bodyMove && !Immobilised() ? TankInput::Vertical(GetInput()) : 0;
+    const float throttle =
+        bodyMove && !Immobilised() ? TankCommands::ReadFor(commands.Get(), GetInput()).throttle : 0;
     yaw = math::MoveTowardsAngle(yaw, aimYaw, turnSpeed * dt);
     if (std::abs(math::DeltaAngle(yaw, aimYaw)) < 1e-4f) yaw = aimYaw;
     const float top = throttle >= 0 ? maxForwardSpeed * SpeedMul() : maxReverseSpeed;

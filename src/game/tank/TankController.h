@@ -13,11 +13,13 @@ class RigidBody;
 namespace game {
 
 class Health;
+class TankCommands;
 class TankCrew;
 class TankDamage;
 class TankModules;
 
-// Drives the player's tank: every physics step turns throttle and steering into a speed and a
+// Drives the player's tank: every physics step turns the command record's throttle and steering
+// (TankCommands) into a speed and a
 // heading, slides the hull along obstacles, keeps it Hover above the ground tilted to the slope,
 // lets it fall off ledges and hurts it when it lands hard. The body is moved by position and
 // rotation targets only (gravity off), never by forces. Values come from TankStats::ApplyTo.
@@ -87,6 +89,7 @@ private:
     eng::Ref<TankModules> modules;
     eng::Ref<TankCrew> crew;
     eng::Ref<Health> health;
+    eng::Ref<TankCommands> commands;
 
     bool megaMode = false;
     int32_t wheelMode = 0;
