@@ -1,5 +1,6 @@
 #include "engine/app/Engine.h"
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/DevicePrefs.h"
 
@@ -35,6 +36,11 @@ void Engine::Frame(float unscaledSeconds) {
     scene.SystemsFrameEnd();
     // After the game's own reaction, so that whatever it stored on the way out is on disk.
     if (input.EnteredBackground()) DevicePrefs().Save();
+    // A stop asked for during a long step: the picture of this frame would only delay it.
+    if (App::StopRequested()) {
+        input.EndFrame();
+        return;
+    }
 
     if (!background) platform.Render(scene);
     scene.SystemsBeforeGui();

@@ -35,9 +35,6 @@ namespace {
 constexpr std::array<std::string_view, 8> kModeNames{"Survival", "TeamBattle", "Hide",        "Boss",
                                                      "Hunt",     "Destroy",    "CaptureFlag", "Convoy"};
 
-// Height of the spawn point above the ground: tanks are dropped onto the terrain.
-constexpr float kSpawnLift = 0.8f;
-
 float Remaining(double readyTime, double now) {
     return static_cast<float>(std::max(0.0, readyTime - now));
 }
@@ -168,7 +165,7 @@ void GameManager::BuildCommon() {
 
     // The player always starts at the map centre, just above the ground.
     const TankRig rig =
-        SceneFactory::BuildPlayer(GetScene(), eng::Vec3(0, MapBuilder::Height(0, 0) + kSpawnLift, 0), *stats);
+        SceneFactory::BuildPlayer(GetScene(), eng::Vec3(0, MapBuilder::Height(0, 0) + SpawnLift, 0), *stats);
     player = rig.root;
     eng::SceneObject* root = rig.root.Get();
     playerHealth = root->Get<Health>();

@@ -92,18 +92,11 @@ void TankController::SmoothSpeed(float throttle, float top, float dt) {
 }
 
 Vec3 TankController::SlideAndSample(Vec3 pos, float dt, Vec3& normal, float& ground) {
-    eng::RigidBody* body = rb.Get();
-    const Vec3 step = math::HeadingDir(yaw) * (currentSpeed * dt);
-    const Vec3 slid = TankPhysics::CollideMove(body, step);
-    const float x = math::Clamp(pos.x + slid.x, -kPlayLimit, kPlayLimit);
-    const float z = math::Clamp(pos.z + slid.z, -kPlayLimit, kPlayLimit);
-    float height = 0;
-    // Off every ground the hull keeps its height rather than climbing by Hover each step.
-    if (TankPhysics::SampleGround(GetScene(), Vec3(x, pos.y + slid.y, z), normal, height))
-        ground = height + TankPhysics::Hover;
-    else
-        ground = pos.y;
-    return Vec3(x, pos.y, z);
+    const TankPhysics::GroundStep g =
+        TankPhysics::FollowGround(GetScene(), rb.Get(), pos, math::HeadingDir(yaw) * (currentSpeed * dt));
+    normal = g.normal;
+    ground = g.hoverHeight;
+    return g.position;
 }
 
 void TankController::RotateToward(eng::Quat target, float dt) {

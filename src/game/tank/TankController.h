@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "game/tank/TankPhysics.h"
 
 namespace eng {
 class RigidBody;
@@ -51,7 +52,7 @@ public:
     static constexpr float kFallGravity = 22;
     static constexpr float kStepDown = 0.7f;
     // Half the side of the square the tank cannot leave, metres.
-    static constexpr float kPlayLimit = 83.5f;
+    static constexpr float kPlayLimit = TankPhysics::PlayLimit;
 
     bool MegaMode() const { return megaMode; }
     // Wheeled chassis: 0 = fast-turn mode, 1 = speed mode.
