@@ -235,6 +235,7 @@ void SdlPlatform::Present(Scene& scene) {
         glReadPixels(0, 0, lastWidth, lastHeight, GL_RGBA, GL_UNSIGNED_BYTE, lastFrame.data());
     }
     SDL_GL_SwapWindow(window);
+    ++presentedFrames;
 }
 
 bool SdlPlatform::Screenshot(const std::string& pngPath) {

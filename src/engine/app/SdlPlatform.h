@@ -46,8 +46,9 @@ public:
     // made, and SDL reports the reset. The next frame then rebuilds every GPU resource from what
     // the engine keeps on the CPU side. For tests on the desktop.
     void LoseContext();
-    // GL contexts made so far (1 after start-up).
+    // GL contexts made so far (1 after start-up), and frames shown.
     int ContextCount() const { return contextCount; }
+    uint64_t PresentedFrames() const { return presentedFrames; }
 
     const RenderStats& Stats() const;
     // Drawable size in pixels.
@@ -81,6 +82,7 @@ private:
     bool mobile = false;
     bool gpuReset = false;  // the context was reset: rebuild before the next draw
     int contextCount = 0;
+    uint64_t presentedFrames = 0;
     int appliedTextInput = -1;
 };
 
