@@ -4,6 +4,7 @@
 #include "game/flow/GameManager.h"
 #include "game/hangar/HangarUI.h"
 #include "game/hud/ChatHUD.h"
+#include "game/hud/DamageNumbers.h"
 #include "game/hud/GameHUD.h"
 #include "game/hud/ModulePanel.h"
 #include "game/input/TouchControls.h"
@@ -21,6 +22,7 @@ void GameBootstrap::Boot(eng::Scene& scene) {
     o->Add<ModulePanel>();
     o->Add<TouchControls>();
     o->Add<ChatHUD>();
+    o->Add<DamageNumbers>();
     gm->BeginGame();
 }
 
