@@ -60,11 +60,19 @@ bool TouchControls::Active() const {
     return SettingsData::TouchUI;
 }
 
-float TouchControls::Ui() const {
+float TouchControls::UiFor(float height) {
     const float size = static_cast<float>(std::clamp(SettingsData::TouchSize, SettingsData::kTouchSizeMin,
                                                      SettingsData::kTouchSizeMax)) /
                        100.0f;
-    return eng::math::Clamp(Screen().y / 720.0f, 1, 3) * size;
+    return eng::math::Clamp(height / 720.0f, 1, 3) * size;
+}
+
+float TouchControls::Ui() const {
+    return UiFor(Screen().y);
+}
+
+float TouchControls::ReservedRight(float height) {
+    return TankInput::TA() ? 175 * UiFor(height) : 0;
 }
 
 float TouchControls::Opacity() {

@@ -67,6 +67,11 @@ public:
 
     bool Active() const;
     float Ui() const;
+    // u on a screen `height` pixels high.
+    static float UiFor(float height);
+    // While touch input is in force, the width the button column takes at the right edge of a
+    // screen `height` pixels high (the HUD keeps clear of it); 0 otherwise.
+    static float ReservedRight(float height);
     float JoyRadius() const { return 130 * Ui(); }
     eng::Rect FireRect() const;
     int BtnCount() const { return NetMode ? kNetButtons : kButtons; }
