@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "CaptureWindow.h"
+#include "GameWindow.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/app/Sim.h"
 #include "engine/audio/AudioSystem.h"
@@ -38,36 +38,15 @@ using eng::Vec2;
 
 constexpr int kW = 1280, kH = 720;
 
-class TouchWindow : public ::testing::Test {
+class TouchWindow : public e2e::GameWindowTest {
 protected:
+    TouchWindow() : GameWindowTest(kW, kH, "touch") {}
     void SetUp() override {
-        dir = e2e::FreshDataDir("touch");
-        ASSERT_FALSE(dir.empty());
-        eng::OpenDevicePrefs(dir / "prefs.json");
-        GarageData::Reset();
-        SettingsData::Reset();
-        TankRegistry::Clear();
-        std::string error;
-        platform = e2e::OpenCaptureWindow(kW, kH, error);
-        ASSERT_TRUE(platform) << error;
-        sim = std::make_unique<eng::Sim>(1.0f / 60, platform.get());
-        GameBootstrap::Boot(sim->GetScene());
-        gm = GameManager::Instance();
-        ASSERT_NE(gm, nullptr);
+        GameWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         SettingsData::TouchUI = true;  // a phone's default; the desktop's is off
-        sim->Step(30);                 // the window system's first events
         touch = gm->Object().Get<TouchControls>();
         ASSERT_NE(touch, nullptr);
-    }
-    void TearDown() override {
-        sim.reset();
-        platform.reset();
-        TankRegistry::Clear();
-        GarageData::Reset();
-        SettingsData::Reset();
-        eng::DevicePrefs() = eng::PreferenceStore();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // A finger event in GUI pixels, into SDL's real queue; the next frame polls it.
@@ -107,10 +86,6 @@ protected:
         ASSERT_TRUE(gm->IsPlaying());
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<eng::SdlPlatform> platform;
-    std::unique_ptr<eng::Sim> sim;
-    GameManager* gm = nullptr;
     TouchControls* touch = nullptr;
 };
 

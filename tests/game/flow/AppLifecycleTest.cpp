@@ -3,7 +3,7 @@
 // resumes the audio and leaves the battle paused until the player resumes it.
 #include <gtest/gtest.h>
 
-#include "../TempPrefs.h"
+#include "../hud/HudBattle.h"
 #include "engine/app/Sim.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
@@ -15,24 +15,7 @@
 namespace game {
 namespace {
 
-class AppLifecycle : public testing::TempPrefs {
-protected:
-    void SetUp() override {
-        TempPrefs::SetUp();
-        TankRegistry::Clear();
-        GameBootstrap::Boot(sim.GetScene());
-        gm = GameManager::Instance();
-        ASSERT_NE(gm, nullptr);
-    }
-    void TearDown() override {
-        sim.GetScene().Clear();
-        sim.GetScene().DestroyNow(sim.GetScene().FindObject("GameManager"));
-        TankRegistry::Clear();
-        TempPrefs::TearDown();
-    }
-    eng::Sim sim{0.05f};
-    GameManager* gm = nullptr;
-};
+class AppLifecycle : public testing::HudBattle {};
 
 TEST_F(AppLifecycle, BackgroundPausesTheBattleSavesAndSleeps) {
     gm->RequestBattle(GameManager::GameMode::TeamBattle);
