@@ -100,6 +100,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std:
         p->renderer.reset();
         return nullptr;
     }
+    p->gamepads.Start();
     p->captureFrames = !options.screenshot.empty();
     p->UpdateSizes();
     // The frame must fit the GL's largest render target and viewport, whatever the command line
@@ -168,6 +169,7 @@ void SdlPlatform::Handle(const SDL_Event& e, Input& input) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
     // Android makes a new context after one was lost and says so with this event.
     if (e.type == SDL_RENDER_DEVICE_RESET) gpuReset = true;
+    if (gamepads.Handle(e, input)) return;
     events.Handle(e, input);
 }
 

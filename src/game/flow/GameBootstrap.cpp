@@ -7,6 +7,7 @@
 #include "game/hud/DamageNumbers.h"
 #include "game/hud/GameHUD.h"
 #include "game/hud/ModulePanel.h"
+#include "game/input/GamepadControls.h"
 #include "game/input/TouchControls.h"
 
 namespace game {
@@ -23,6 +24,7 @@ void GameBootstrap::Boot(eng::Scene& scene) {
     o->Add<TouchControls>();
     o->Add<ChatHUD>();
     o->Add<DamageNumbers>();
+    o->Add<GamepadControls>();
     gm->BeginGame();
 }
 

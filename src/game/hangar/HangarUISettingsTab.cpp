@@ -115,9 +115,10 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
         SettingsData::TouchUI = !touch;
         SettingsData::Save();
     }
-    DrawTouchRows(gui, r, y + 116);
+    const float padY = DrawTouchRows(gui, r, y + 116);
+    DrawPadSettings(gui, Rect(r.x, padY + 8, 620, 76));
 
-    DrawKeyBindings(gui, Rect(r.x + 660, r.y, std::min(520.0f, r.width - 660), r.height));
+    DrawKeyBindings(gui, Rect(r.x + 660, r.y, std::min(630.0f, r.width - 660), r.height));
 }
 
 float HangarUI::DrawTouchRows(eng::Gui& gui, const Rect& r, float y) {

@@ -1,5 +1,7 @@
 #include "game/input/PlayerActions.h"
 
+#include "engine/input/Input.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,7 +30,8 @@ const ActionSource* PlayerActions::TakingOver() {
 ActionState PlayerActions::Read(const eng::Input& in, Action a) {
     const ActionSource* over = TakingOver();
     if (over && over->Claims(a)) return over->Read(a, in);
-    ActionState s = keyboardMouse.Read(a, in);
+    const bool padLast = gamepad && in.LastDevice() == eng::InputDevice::Gamepad;
+    ActionState s = padLast ? gamepad->Read(a, in) : keyboardMouse.Read(a, in);
     // The rest of its actions (the touch layer's buttons) count beside the keys.
     if (over) Merge(s, over->Read(a, in));
     for (const ActionSource* source : added) Merge(s, source->Read(a, in));
