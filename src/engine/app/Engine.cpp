@@ -1,12 +1,26 @@
 #include "engine/app/Engine.h"
 
+#include <chrono>
+
+#include "engine/app/FrameStats.h"
+#include "engine/render/RenderStats.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/DevicePrefs.h"
 
 namespace eng {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+}  // namespace
 
 void Engine::Frame(float unscaledSeconds) {
+    const auto start = Clock::now();
     Input& input = scene.GetInput();
     Time& time = scene.GetTime();
     platform.PollEvents(input);
@@ -36,17 +50,39 @@ void Engine::Frame(float unscaledSeconds) {
     scene.SystemsFrameEnd();
     // After the game's own reaction, so that whatever it stored on the way out is on disk.
     if (input.EnteredBackground()) DevicePrefs().Save();
+    const auto updated = Clock::now();
     // A stop asked for during a long step: the picture of this frame would only delay it.
     if (App::StopRequested()) {
         input.EndFrame();
         return;
     }
 
-    if (!background) platform.Render(scene);
+    // Out of sight (a hidden window, an app in the background) nothing is drawn; the GUI's logic
+    // still runs.
+    const bool shown = !platform.Hidden() && !background;
+    if (shown) platform.Render(scene);
+    const auto rendered = Clock::now();
     scene.SystemsBeforeGui();
     scene.GuiPass();
     scene.SystemsAfterGui();
-    if (!background) platform.Present(scene);
+    const auto guiDone = Clock::now();
+    if (shown) platform.Present(scene);
+    const auto presented = Clock::now();
+
+    FrameSample sample;
+    sample.frameMs = lastStart.time_since_epoch().count() ? MsBetween(lastStart, start) : 0;
+    sample.updateMs = MsBetween(start, updated);
+    double renderPrepare = 0;
+    if (const RenderStats* rs = platform.LastRenderStats()) {
+        renderPrepare = rs->prepareMs;
+        sample.drawCalls = rs->drawCalls;
+        sample.triangles = rs->triangles;
+    }
+    sample.prepareMs = renderPrepare + MsBetween(rendered, guiDone);
+    sample.submitMs = std::max(0.0, MsBetween(updated, rendered) - renderPrepare) + MsBetween(guiDone, presented);
+    sample.components = scene.ComponentCount();
+    lastStart = start;
+    scene.System<FrameStats>().Record(sample, std::chrono::duration<double>(presented.time_since_epoch()).count());
 
     input.EndFrame();
     if (scene.ReloadRequested()) scene.Reload();

@@ -13,14 +13,38 @@
 #include "engine/render/PngWriter.h"
 #include "engine/render/gl/GlRenderer.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace eng {
+namespace {
+
+// Sanitizer builds only: keeps every shared library loaded so far (the GL driver, libdbus and
+// the others SDL and EGL opened) in memory until the process ends. The leak check runs at exit;
+// a library unloaded before it leaves stack frames without a module name, which no suppression
+// can match, and the drivers' own leaks would then fail every windowed run.
+void KeepLoadedLibrariesForTheLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<Platform> CreateWindowPlatform(const AppOptions& options, std::string& error) {
     return SdlPlatform::Create(options, error);
 }
 
 bool SdlPlatform::OpenWindow(const AppOptions& options, bool egl, std::string& error) {
-    // EGL on X11 too by preference: the same context path as Android.
+    // Only X11 has the choice: Wayland and Android always go through EGL.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl ? "1" : "0");
 #if defined(__linux__) && !defined(__ANDROID__)
     // Said at once and in one line, before any video driver probes (and prints) on its own.
@@ -87,14 +111,20 @@ void SdlPlatform::CloseWindow() {
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std::string& error) {
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
-    if (!p->OpenWindow(options, true, error)) {
-        // Without a display there is nothing to retry; without EGL, GLX may still give ES 3.0.
-        std::string glxError;
-        if (error.starts_with("no display") || !p->OpenWindow(options, false, glxError)) return nullptr;
+    // On X11, GLX by default: with EGL every frame makes a round trip through the X server's
+    // socket that costs it several times the CPU. BRONYA_GL=egl asks for EGL (the Android path)
+    // to test it on the desktop.
+    const char* gl = std::getenv("BRONYA_GL");
+    const bool egl = gl && std::strcmp(gl, "egl") == 0;
+    if (!p->OpenWindow(options, egl, error)) {
+        // Without a display there is nothing to retry; the other context path may still work.
+        std::string otherError;
+        if (error.starts_with("no display") || !p->OpenWindow(options, !egl, otherError)) return nullptr;
     }
     SDL_GL_MakeCurrent(p->window, p->context);
     if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("vsync is not available: {}", SDL_GetError());
 
+    KeepLoadedLibrariesForTheLeakCheck();
     p->renderer = std::make_unique<gl::GlRenderer>();
     if (!p->renderer->Init(error)) {
         p->renderer.reset();
@@ -117,8 +147,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std:
     }
     p->mobile = std::strcmp(SDL_GetPlatform(), "Android") == 0 || std::strcmp(SDL_GetPlatform(), "iOS") == 0;
     if (!p->mobile) SDL_StartTextInput();  // on phones the keyboard shows while a field wants it
-    Log::Info("OpenGL ES: {} ({})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Log::Info("OpenGL ES: {} ({}; {}{})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), driver ? driver : "?",
+              driver && std::strcmp(driver, "x11") == 0 ? (SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE) ? ", EGL" : ", GLX") : "");
     return p;
 }
 
@@ -167,6 +199,12 @@ void SdlPlatform::ApplyTextInput(const Input& input) {
 
 void SdlPlatform::Handle(const SDL_Event& e, Input& input) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
+    if (e.type == SDL_WINDOWEVENT) {
+        const auto w = e.window.event;
+        if (w == SDL_WINDOWEVENT_HIDDEN || w == SDL_WINDOWEVENT_MINIMIZED) hidden = true;
+        if (w == SDL_WINDOWEVENT_SHOWN || w == SDL_WINDOWEVENT_RESTORED || w == SDL_WINDOWEVENT_EXPOSED)
+            hidden = false;
+    }
     // Android makes a new context after one was lost and says so with this event.
     if (e.type == SDL_RENDER_DEVICE_RESET) gpuReset = true;
     if (gamepads.Handle(e, input)) return;
@@ -238,6 +276,13 @@ void SdlPlatform::Present(Scene& scene) {
     }
     SDL_GL_SwapWindow(window);
     ++presentedFrames;
+}
+
+int SdlPlatform::DisplayRefreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 bool SdlPlatform::Screenshot(const std::string& pngPath) {

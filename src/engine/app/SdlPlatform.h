@@ -53,6 +53,9 @@ public:
     uint64_t PresentedFrames() const { return presentedFrames; }
 
     const RenderStats& Stats() const;
+    const RenderStats* LastRenderStats() const override { return &Stats(); }
+    int DisplayRefreshRate() const override;
+    bool Hidden() const override { return hidden; }
     // Drawable size in pixels.
     int PixelWidth() const { return pixelW; }
     int PixelHeight() const { return pixelH; }
@@ -87,6 +90,7 @@ private:
     int contextCount = 0;
     uint64_t presentedFrames = 0;
     int appliedTextInput = -1;
+    bool hidden = false;
 };
 
 }  // namespace eng

@@ -27,6 +27,7 @@ SceneObject* Scene::Create(std::string name, Transform* parent) {
 
 void Scene::Register(Component* c) {
     c->sequence = nextSequence++;
+    ++componentCount;
     added.push_back(c);
 }
 
@@ -207,6 +208,7 @@ void Scene::DestroyComponentHooks(Component& c) {
     c.token->alive = false;
     scheduler.CancelAll(c);
     listsHaveDead = true;
+    --componentCount;
     c.OnDestroy();
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Scene.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "game/hangar/HangarFormat.h"
@@ -57,7 +58,8 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
     const auto sensitivity = [&](float rowY, const std::string& name, float& value) {
         Label(gui, Rect(r.x, rowY, 360, 24), fmt::format("{}: {}", name, HangarFormat::TwoDecimals(value)),
               big);
-        const float v = gui.HorizontalSlider(Rect(r.x + 360, rowY + 6, 240, 18), value, 0, 10);
+        const float v =
+            gui.HorizontalSlider(Rect(r.x + 360, rowY + 6, 240, 18), value, 0, SettingsData::SensMax);
         if (std::fabs(v - value) > kSliderEpsilon) {
             value = v;
             SettingsData::Save();
@@ -115,8 +117,9 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
         SettingsData::TouchUI = !touch;
         SettingsData::Save();
     }
-    const float padY = DrawTouchRows(gui, r, y + 116);
-    DrawPadSettings(gui, Rect(r.x, padY + 8, 620, 76));
+    const float below = DrawTouchRows(gui, r, y + 116);
+    DrawFrameCap(gui, Rect(r.x, below + 8, 440, 32));
+    DrawPadSettings(gui, Rect(r.x, below + 48, 620, 76));
 
     DrawKeyBindings(gui, Rect(r.x + 660, r.y, std::min(630.0f, r.width - 660), r.height));
 }
@@ -139,6 +142,23 @@ float HangarUI::DrawTouchRows(eng::Gui& gui, const Rect& r, float y) {
     percent(y + 36, Loc::T("Непрозрачность кнопок", "Touch controls opacity", "触屏按键不透明度"),
             SettingsData::TouchOpacity, SettingsData::kTouchOpacityMin, SettingsData::kTouchOpacityMax);
     return y + 72;
+}
+
+void HangarUI::DrawFrameCap(eng::Gui& gui, const Rect& r) {
+    const int32_t cap = SettingsData::FrameCapValue();
+    std::string value;
+    if (cap < 0)
+        value = Loc::T("как у экрана", "display rate", "跟随屏幕");
+    else if (cap == 0)
+        value = Loc::T("без ограничения", "unlimited", "不限");
+    else
+        value = std::to_string(cap);
+    if (Button(gui, r,
+               fmt::format("{}: {}", Loc::T("Частота кадров", "Frame cap", "帧率上限"), value))) {
+        SettingsData::FrameCap = SettingsData::NextFrameCap(cap);
+        SettingsData::Save();
+        GetScene().SetTargetFrameRate(SettingsData::FrameCap);
+    }
 }
 
 }  // namespace game

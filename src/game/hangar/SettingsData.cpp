@@ -39,6 +39,7 @@ void SettingsData::Load(bool mobilePlatform) {
     TouchUI = p.GetInt("set_touch", mobilePlatform ? 1 : 0) == 1;
     TouchSize = p.GetInt("set_touchSize", 100);
     TouchOpacity = p.GetInt("set_touchAlpha", 100);
+    FrameCap = p.GetInt("set_fps", -1);
     loaded = true;
 }
 
@@ -54,6 +55,7 @@ void SettingsData::Save() {
     p.SetInt("set_touch", TouchUI ? 1 : 0);
     p.SetInt("set_touchSize", TouchSize);
     p.SetInt("set_touchAlpha", TouchOpacity);
+    p.SetInt("set_fps", FrameCap);
     p.Save();
 }
 
@@ -71,6 +73,7 @@ void SettingsData::Reset() {
     CrosshairStyle = CrosshairColor = 0;
     TouchUI = false;
     TouchSize = TouchOpacity = 100;
+    FrameCap = -1;
     loaded = false;
 }
 
@@ -79,13 +82,26 @@ std::array<std::string, 4> SettingsData::StyleNames() {
             Loc::T("Огонь (T)", "Fire (T)", "火力(T)"), Loc::T("Ремонт/лечение", "Repair/heal", "维修/治疗")};
 }
 
-// A NaN sensitivity (possible only from a hand-edited file) also falls back to the floor.
+// Sensitivities are read within the slider's range: a NaN or huge value (possible only from a
+// hand-edited file) gives the floor or the factor at 10, never an endless turn.
 float SettingsData::AimFactor() {
-    return SensAim * 1.2f > 0.05f ? SensAim * 1.2f : 0.05f;
+    const float s = std::min(SensAim, SensMax) * 1.2f;
+    return s > 0.05f ? s : 0.05f;
 }
 
 float SettingsData::ScopeFactor() {
-    return SensScope * 0.56f > 0.05f ? SensScope * 0.56f : 0.05f;
+    const float s = std::min(SensScope, SensMax) * 0.56f;
+    return s > 0.05f ? s : 0.05f;
+}
+
+int32_t SettingsData::FrameCapValue() {
+    return std::find(FrameCaps.begin(), FrameCaps.end(), FrameCap) != FrameCaps.end() ? FrameCap : -1;
+}
+
+int32_t SettingsData::NextFrameCap(int32_t cap) {
+    const auto at = std::find(FrameCaps.begin(), FrameCaps.end(), cap);
+    if (at == FrameCaps.end() || at + 1 == FrameCaps.end()) return FrameCaps.front();
+    return *(at + 1);
 }
 
 eng::Color SettingsData::CrosshairCol(bool premium) {

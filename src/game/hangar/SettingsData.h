@@ -36,11 +36,16 @@ public:
     static inline int32_t TouchOpacity = 100;
     static constexpr int32_t kTouchSizeMin = 80, kTouchSizeMax = 150;
     static constexpr int32_t kTouchOpacityMin = 30, kTouchOpacityMax = 100;
+    // Frames per second the game paces itself to: one of FrameCaps, or -1 (the default) for the
+    // display's refresh rate where it is known, else 60.
+    static inline int32_t FrameCap = -1;
+    static constexpr std::array<int32_t, 5> FrameCaps{-1, 30, 60, 120, 0};  // 0: no limit
 
     // Crosshair and clan-tag colours.
     static const std::array<PaletteEntry, 8> Palette;
     // Crosshair colour while a premium tank is selected.
     static constexpr eng::Color Gold{0.95f, 0.82f, 0.3f, 1};
+    static constexpr float SensMax = 10;  // top of the sensitivity sliders
 
     // Reads the settings' keys and the key-binding table (KeyBindings; a table that cannot be read
     // is logged and the default keys are used); touch controls default to on only on a mobile
@@ -56,6 +61,10 @@ public:
     static float AimFactor();
     static float ScopeFactor();
     static eng::Color CrosshairCol(bool premium);
+    // The stored frame cap if it is one of FrameCaps, else the default.
+    static int32_t FrameCapValue();
+    // The choice after `cap` in FrameCaps, round.
+    static int32_t NextFrameCap(int32_t cap);
 
 private:
     static inline bool loaded = false;
