@@ -15,7 +15,11 @@ namespace eng {
 class MeshRenderer : public Component {
 public:
     const std::shared_ptr<Mesh>& GetMesh() const { return mesh; }
-    void SetMesh(std::shared_ptr<Mesh> m) { mesh = std::move(m); }
+    // A new mesh drops the stand-ins of the old one.
+    void SetMesh(std::shared_ptr<Mesh> m) {
+        mesh = std::move(m);
+        lods.clear();
+    }
     const std::shared_ptr<Material>& GetMaterial() const { return material; }
     void SetMaterial(std::shared_ptr<Material> m) { material = std::move(m); }
 
