@@ -175,6 +175,9 @@ protected:
         GarageData::Reset();
         SettingsData::Reset();
         TankRegistry::Clear();
+        // The same map, weather and tanks every run: the scope's view must not depend on which
+        // tank happens to drive into it.
+        eng::Random::Seed(1);
         std::string error;
         platform = e2e::OpenCaptureWindow(kW, kH, error);
         ASSERT_TRUE(platform) << error;

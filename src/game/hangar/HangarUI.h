@@ -100,6 +100,8 @@ private:
     // Takes the next key press as the fire key while waiting for one; true when it did.
     bool CaptureFireKey(eng::Gui& gui);
     void DrawSettingsContent(eng::Gui& gui, const eng::Rect& r);
+    // Easy / Normal / Hard for the computer tanks, one row.
+    void DrawDifficultyRow(eng::Gui& gui, const eng::Rect& row);
     void DrawLang(eng::Gui& gui, const eng::Rect& r, int32_t lang, std::string_view label);
     void DrawFriendsContent(eng::Gui& gui, const eng::Rect& r);
     void DrawClanContent(eng::Gui& gui, const eng::Rect& r);

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/gui/Gui.h"
@@ -111,6 +112,21 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
                touch ? Gold : Neutral)) {
         SettingsData::TouchUI = !touch;
         SettingsData::Save();
+    }
+
+    DrawDifficultyRow(gui, Rect(r.x, y + 116, r.width, 32));
+}
+
+void HangarUI::DrawDifficultyRow(eng::Gui& gui, const Rect& row) {
+    Label(gui, Rect(row.x, row.y + 4, 150, 24), Loc::T("Сложность", "Difficulty", "难度"), big);
+    constexpr std::array<Difficulty, 3> levels{Difficulty::Easy, Difficulty::Normal, Difficulty::Hard};
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const bool current = SettingsData::AIDifficulty == levels[i];
+        if (Button(gui, Rect(row.x + 160 + i * 128.0f, row.y, 120, 30), SettingsData::DifficultyName(levels[i]),
+                   current ? Gold : Neutral)) {
+            SettingsData::AIDifficulty = levels[i];
+            SettingsData::Save();
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
+#include "game/ai/Difficulty.h"
 
 namespace game {
 
@@ -30,19 +31,22 @@ public:
     static inline int32_t CrosshairStyle = 0;  // index into StyleNames
     static inline int32_t CrosshairColor = 0;  // index into Palette
     static inline bool TouchUI = false;
+    // Of the computer tanks of both sides; rewards do not depend on it.
+    static inline Difficulty AIDifficulty = Difficulty::Normal;
 
     // Crosshair and clan-tag colours.
     static const std::array<PaletteEntry, 8> Palette;
     // Crosshair colour while a premium tank is selected.
     static constexpr eng::Color Gold{0.95f, 0.82f, 0.3f, 1};
 
-    // Reads the seven keys; touch controls default to on only on a mobile platform.
+    // Reads the eight keys; touch controls default to on only on a mobile platform.
     static void Load(bool mobilePlatform);
     static void Save();
     // Back to the state before Load (initial values, Save inert again).
     static void Reset();
 
     static std::array<std::string, 4> StyleNames();
+    static std::string DifficultyName(Difficulty d);
     static float AimFactor();
     static float ScopeFactor();
     static eng::Color CrosshairCol(bool premium);

@@ -436,7 +436,7 @@ TEST_F(BattleModes, BossThePlayerIsTheBoss) {
     ASSERT_EQ(enemies.size(), 5u);
     EXPECT_TRUE(Side(Team::Player).empty());
     MapBuilder::Bushes.clear();
-    sim.StepSeconds(60);
+    sim.StepSeconds(20);  // a minute of five Normal tanks' fire would finish even 25000 hit points
     EXPECT_TRUE(AnyFired(Team::Enemy)) << "five tanks shoot at the boss";
     EXPECT_FALSE(gm.GameOver());
     for (Health* h : Side(Team::Enemy)) Kill(h);  // those still standing (wrecks go after 45 s)
