@@ -291,8 +291,7 @@ void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {
     gui.Label(Rect(0, s.y / 2 - 190, s.x, 80), r.headline, center);
     gui.color = saved;
     gui.Label(Rect(0, s.y / 2 - 100, s.x, 300),
-              r.body + fmt::format("Очки: {}\nМонеты: {}\n\nНажмите R — выйти в ангар", gm.Score(),
-                                   GarageData::Coins),
+              r.body + HudText::EndTally(gm.Score(), gm.BattleCoins(), gm.BattleXp(), gm.Kills(), GarageData::Coins),
               resultBody);
 }
 

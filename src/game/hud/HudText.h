@@ -33,6 +33,9 @@ public:
 
     // The speed readout's number: twelve times the absolute driving speed (m/s), no decimals.
     static std::string Speed(float currentSpeed);
+    // The end screen's lines under the result: the score, what this battle earned, the coin
+    // balance and the way out.
+    static std::string EndTally(int score, int battleCoins, int battleXp, int kills, int balance);
 };
 
 }  // namespace game

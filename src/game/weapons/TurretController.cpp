@@ -162,8 +162,14 @@ void TurretController::Update() {
         FlameFire(TankInput::FireHeld(in) && !GunnerDown());
     } else if (Magazine()) {
         if (!GunnerDown()) HandleMagFire();
-    } else if (!GunnerDown() && TankInput::FireHeld(in) && ReloadProgress() >= 1) {
-        FireSingle();
+    } else {
+        // A press is kept until the gun can fire, so a tap shorter than a frame, or one made
+        // while reloading, still fires once.
+        if (TankInput::FireDown(in)) firePending = true;
+        if (!GunnerDown() && (TankInput::FireHeld(in) || firePending) && ReloadProgress() >= 1) {
+            firePending = false;
+            FireSingle();
+        }
     }
 }
 

@@ -442,6 +442,9 @@ TEST_F(BattleModes, BossThePlayerIsTheBoss) {
     for (Health* h : Side(Team::Enemy)) Kill(h);  // those still standing (wrecks go after 45 s)
     EXPECT_EQ(Headline(gm), "ПОБЕДА!");
     EXPECT_EQ(Paid(), 250);
+    EXPECT_EQ(gm.Kills(), 5);
+    EXPECT_GE(gm.BattleCoins(), 250) << "the win and any streak coins";
+    EXPECT_GE(gm.BattleXp(), 250);
 }
 
 TEST_F(BattleModes, BossThePlayerOutlastsAsTheBoss) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/tank/TankStats.h"
+
 #include "game/hud/HudText.h"
 
 namespace game {
@@ -48,9 +50,17 @@ TEST(HudTextTest, TileShowsTheWholeSecondsLeftRoundedUp) {
 }
 
 TEST(HudTextTest, SpeedIsTwelveTimesTheAbsoluteDrivingSpeed) {
-    EXPECT_EQ(HudText::Speed(-2.5f), "30");
-    EXPECT_EQ(HudText::Speed(7), "84");
+    EXPECT_EQ(HudText::Speed(-2.5f), "15");
+    EXPECT_EQ(HudText::Speed(7), "42");
+    // A T-34 at its driving top speed shows its catalogue speed.
+    EXPECT_EQ(HudText::Speed(TankStats::T34.MaxSpeedUp(0) * 0.6f), "55");
     EXPECT_EQ(HudText::Speed(0), "0");
+}
+
+TEST(HudTextTally, TheEndScreenSaysWhatTheBattleEarnedBesideTheBalance) {
+    EXPECT_EQ(HudText::EndTally(500, 300, 400, 5, 12345),
+              "Очки: 500\nЗа бой: +300 монет · +400 опыта · уничтожено врагов: 5\nМонеты: 12345\n\n"
+              "Нажмите R — выйти в ангар");
 }
 
 }  // namespace
