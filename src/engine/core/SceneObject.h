@@ -71,7 +71,7 @@ private:
 
     template <typename T>
     static T* Match(Component* c);
-    Component* Attach(std::unique_ptr<Component> c, TypeId type);
+    Component* Attach(std::unique_ptr<Component> c, TypeId type, uint8_t hooks);
     // Recomputes the cached hierarchy activity of this subtree and sends OnEnable / OnDisable.
     void RefreshActive();
 
@@ -98,7 +98,7 @@ T* SceneObject::Match(Component* c) {
 template <typename T, typename... Args>
 T* SceneObject::Add(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "only components can be added");
-    return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...), TypeOf<T>()));
+    return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...), TypeOf<T>(), HooksOf<T>()));
 }
 
 template <typename T>

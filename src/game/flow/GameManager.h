@@ -49,6 +49,8 @@ public:
     // gets a random nickname).
     static std::optional<std::string> PlatoonName(int i);
 
+    // Height above the ground at which tanks are spawned, metres: they are dropped onto the terrain.
+    static constexpr float SpawnLift = 0.8f;
     static constexpr int32_t AirstrikeUses = 4;
     static constexpr float AirstrikeCooldown = 20;  // seconds
     static constexpr float ReconDuration = 12;

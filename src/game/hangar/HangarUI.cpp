@@ -181,7 +181,7 @@ void HangarUI::OnGUI() {
     eng::Gui& gui = GetScene().System<eng::Gui>();
     BuildStyles(gui);
     // Before any widget, so that a key taken for the binding reaches no text field.
-    if (tab == Tab::Settings) CaptureFireKey(gui);
+    if (tab == Tab::Settings && !CaptureFireKey(gui)) CaptureBinding(gui);
 
     // The layout needs LayoutWidth pixels across; a narrower window sees all of it made smaller.
     eng::Vec2 screen = GetInput().ScreenSize();

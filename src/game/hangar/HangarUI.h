@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "engine/gui/Rect.h"
 #include "engine/math/Math.h"
 #include "game/flow/GameManager.h"
+#include "game/input/KeyBindings.h"
 
 namespace eng {
 class Gui;
@@ -70,6 +72,8 @@ public:
     bool HuntRabbit() const { return huntRabbit; }
     FriendsTab CurrentFriendsTab() const { return friendsTab; }
     bool WaitingForFireKey() const { return rebindFire; }
+    // The binding of the key-binding list waiting for a key, if any.
+    std::optional<KeyBindings::Place> WaitingBinding() const { return rebindSlot; }
 
     void OnGUI() override;
 
@@ -102,6 +106,10 @@ private:
     void DrawSettingsContent(eng::Gui& gui, const eng::Rect& r);
     // Easy / Normal / Hard for the computer tanks, one row.
     void DrawDifficultyRow(eng::Gui& gui, const eng::Rect& row);
+    // The key-binding list: takes the next key press for the binding waiting for one (Escape
+    // gives up); true when it did. Then the list itself, inside `r`.
+    bool CaptureBinding(eng::Gui& gui);
+    void DrawKeyBindings(eng::Gui& gui, const eng::Rect& r);
     void DrawLang(eng::Gui& gui, const eng::Rect& r, int32_t lang, std::string_view label);
     void DrawFriendsContent(eng::Gui& gui, const eng::Rect& r);
     void DrawClanContent(eng::Gui& gui, const eng::Rect& r);
@@ -113,7 +121,10 @@ private:
     bool huntRabbit = false;
 
     eng::Vec2 researchScroll{0};
-    bool rebindFire = false;  // the next key press becomes the fire key
+    bool rebindFire = false;                       // the next key press becomes the fire key
+    std::optional<KeyBindings::Place> rebindSlot;  // the next key press goes to this binding
+    std::string bindingNote;                       // what the last rebinding swapped
+    eng::Vec2 bindingScroll{0};
 
     FriendsTab friendsTab = FriendsTab::List;
     eng::Vec2 friendsScroll{0};

@@ -27,8 +27,9 @@ bool HangarUI::CaptureFireKey(eng::Gui& gui) {
     if (!rebindFire) return false;
     for (int key : gui.KeysDown()) {
         if (key <= 0) continue;  // no key
-        SettingsData::FireKey = key;
-        SettingsData::Save();
+        // A key another action had goes to that action in exchange for the old fire key.
+        KeyBindings::Rebind(Action::Fire, 0, key);
+        SettingsData::SaveBindings();
         rebindFire = false;
         gui.ConsumeKeys();
         return true;
@@ -75,8 +76,10 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
           big);
     if (Button(gui, Rect(r.x + 320, y, 240, 30),
                rebindFire ? Loc::T("Нажмите клавишу…", "Press a key…", "按一个键…")
-                          : Loc::T("Сменить", "Rebind", "更改")))
+                          : Loc::T("Сменить", "Rebind", "更改"))) {
         rebindFire = true;
+        rebindSlot.reset();
+    }
     Label(gui, Rect(r.x, y + 36, r.width, 22),
           Loc::T("(ЛКМ всегда стреляет)", "(LMB always fires)", "(左键始终开火)"), mid);
 
@@ -115,6 +118,7 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
     }
 
     DrawDifficultyRow(gui, Rect(r.x, y + 116, r.width, 32));
+    DrawKeyBindings(gui, Rect(r.x + 660, r.y, std::min(520.0f, r.width - 660), r.height));
 }
 
 void HangarUI::DrawDifficultyRow(eng::Gui& gui, const Rect& row) {

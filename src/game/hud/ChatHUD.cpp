@@ -10,6 +10,7 @@
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
 #include "game/hud/HealthBar.h"
+#include "game/input/PlayerActions.h"
 #include "game/tank/Health.h"
 
 namespace game {
@@ -86,7 +87,7 @@ void ChatHUD::Update() {
         log.clear();
         return;
     }
-    if (GetInput().GetKeyDown('t')) SendQuick();
+    if (PlayerActions::Pressed(GetInput(), Action::Chat)) SendQuick();
     const double now = GetTime().Now();
     if (now >= nextBotChatter) {
         nextBotChatter = now + eng::Random::Range(7.0f, 14.0f);

@@ -13,6 +13,7 @@
 #include "game/hangar/GarageData.h"
 #include "game/hud/HudText.h"
 #include "game/hud/PlayerParts.h"
+#include "game/input/PlayerActions.h"
 #include "game/tank/TankController.h"
 #include "game/weapons/ArtilleryController.h"
 #include "game/weapons/ShellInfo.h"
@@ -85,7 +86,7 @@ void GameHUD::SetListenerVolume(float v) {
 void GameHUD::Update() {
     GameManager* gm = GameManager::Instance();
     const bool battle = gm && gm->CurrentMode() == GameManager::Mode::Battle;
-    if (battle && GetInput().GetKeyDown('m')) ToggleMap();
+    if (battle && PlayerActions::Pressed(GetInput(), Action::Map)) ToggleMap();
     Health* playerHealth = battle ? gm->PlayerHealth() : nullptr;
     if (playerHealth != subbedHealth.Get()) Subscribe(playerHealth);
     if (!gm || !gm->Paused()) confirmExit = false;

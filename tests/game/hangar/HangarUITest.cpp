@@ -6,6 +6,7 @@
 
 #include "../TempPrefs.h"
 #include "engine/app/Sim.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
@@ -14,6 +15,7 @@
 #include "game/hangar/HangarUI.h"
 #include "game/hangar/SettingsData.h"
 #include "game/hangar/SocialData.h"
+#include "game/input/KeyBindings.h"
 
 namespace game {
 namespace {
@@ -344,6 +346,67 @@ TEST_F(HangarUITest, EveryModeStartsFromTheBattleControlsAndRLeavesIt) {
         Click(126, kH - 62 + 25);  // next mode
     }
     EXPECT_EQ(ui.SelectedMode(), GameMode::Survival) << "the mode button wraps around";
+}
+
+TEST_F(HangarUITest, KeyBindingListRebindsResolvesConflictsResetsAndIsSaved) {
+    HangarUI& ui = Boot();
+    OpenTab(Tab::Settings);
+    // The list's column sits right of the other settings; one row per button action.
+    const auto clickSlot = [&](Action a, int slot) {
+        const int row = Index(a) - Index(Action::DriveForward);
+        Click(kRx + 660 + 226 + slot * 145 + 68, kRy + 64 + row * 30 + 13);
+    };
+    using Place = KeyBindings::Place;
+
+    clickSlot(Action::Map, 0);
+    EXPECT_EQ(ui.WaitingBinding(), (Place{Action::Map, 0}));
+    sim.TapKey('k');
+    EXPECT_EQ(ui.WaitingBinding(), std::nullopt);
+    EXPECT_EQ(KeyBindings::Get(Action::Map, 0), 'k');
+    EXPECT_NE(Saved()["set_binds"].get<std::string>().find("map:107,0"), std::string::npos);
+
+    // Chat's key taken for the map: the two swap, nothing is left without its key.
+    clickSlot(Action::Map, 0);
+    sim.TapKey('t');
+    EXPECT_EQ(KeyBindings::Get(Action::Map, 0), 't');
+    EXPECT_EQ(KeyBindings::Get(Action::Chat, 0), 'k');
+    // The fire key row resolves a conflict the same way.
+    Click(kRx + 320 + 120, kRy + 40 + 46 + 36 + 46 + 15);
+    sim.TapKey('w');
+    EXPECT_EQ(SettingsData::FireKey, 'w');
+    EXPECT_EQ(KeyBindings::Get(Action::DriveForward, 0), eng::Key::Space);
+
+    // Escape gives up and keeps the binding; a second slot takes a key too.
+    clickSlot(Action::Pause, 0);
+    sim.TapKey(eng::Key::Escape);
+    EXPECT_EQ(ui.WaitingBinding(), std::nullopt);
+    EXPECT_EQ(KeyBindings::Get(Action::Pause, 0), eng::Key::Escape);
+    clickSlot(Action::Recon, 1);
+    sim.TapKey(eng::Key::F1 + 1);
+    EXPECT_EQ(KeyBindings::Get(Action::Recon, 1), eng::Key::F1 + 1);
+
+    // A new start reads the table back.
+    SettingsData::Reset();
+    Reopen();
+    SettingsData::Load(false);
+    EXPECT_EQ(KeyBindings::Get(Action::Map, 0), 't');
+    EXPECT_EQ(KeyBindings::Get(Action::Chat, 0), 'k');
+    EXPECT_EQ(KeyBindings::Get(Action::Recon, 1), eng::Key::F1 + 1);
+    EXPECT_EQ(SettingsData::FireKey, 'w');
+
+    Click(kRx + 660 + 520 - 290 + 140, kRy + 14);  // reset to defaults
+    EXPECT_EQ(KeyBindings::Get(Action::Map, 0), 'm');
+    EXPECT_EQ(SettingsData::FireKey, eng::Key::Space);
+    EXPECT_EQ(Saved()["set_fireKey"], eng::Key::Space);
+    EXPECT_EQ(Saved()["set_binds"], KeyBindings::Serialize());
+}
+
+TEST_F(HangarUITest, AnUnreadableBindingTableStartsOnTheDefaultKeys) {
+    eng::LogCapture log;
+    Boot(R"("set_fireKey": 102, "set_binds": "map:107,0;chat:oops")");
+    EXPECT_EQ(KeyBindings::Get(Action::Map, 0), 'm');
+    EXPECT_EQ(SettingsData::FireKey, 'f') << "the fire key has its own setting";
+    EXPECT_TRUE(log.Contains("key bindings"));
 }
 
 }  // namespace
