@@ -264,15 +264,17 @@ void Scene::FlushDestroys() {
 void Scene::Clear() {
     scheduler.Clear();
     for (SceneObject* root : Roots())
-        if (!root->keepOnClear) DestroyNow(root);
+        if (!root->keepOnClear && !root->keepOnReload) DestroyNow(root);
 }
 
 void Scene::Reload() {
     reloadRequested = false;
     scheduler.Clear();
-    for (SceneObject* root : Roots()) DestroyNow(root);
-    pendingDestroy.clear();
-    pendingComponentDestroy.clear();
+    for (SceneObject* root : Roots())
+        if (!root->keepOnReload) DestroyNow(root);
+    // A survivor's deferred destroy still stands; everything else queued went with the scene.
+    std::erase_if(pendingDestroy, [](const SceneObject* o) { return o->destroyed; });
+    std::erase_if(pendingComponentDestroy, [](const Component* c) { return c->destroyed; });
     FlushDestroys();
     time.Reset();
     NotifyLoaded();

@@ -37,11 +37,12 @@ public:
     void DestroyNow(SceneObject* object);
     void DestroyNow(Component* component);
 
-    // Destroys at once every root object not marked KeepOnClear and cancels all scheduled calls
-    // and delayed destroys.
+    // Destroys at once every root object not marked KeepOnClear or KeepOnReload and cancels all
+    // scheduled calls and delayed destroys.
     void Clear();
-    // Asks for a reload at the end of the frame: every object is destroyed (KeepOnClear too),
-    // scheduled work is dropped, the clocks restart, then the loaded handlers run.
+    // Asks for a reload at the end of the frame: every object is destroyed (KeepOnClear too) except
+    // the roots marked KeepOnReload, scheduled work is dropped, the clocks restart, then the loaded
+    // handlers run. Survivors keep their components, started state and references.
     void RequestReload() { reloadRequested = true; }
     bool ReloadRequested() const { return reloadRequested; }
     void Reload();

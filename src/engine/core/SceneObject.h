@@ -39,6 +39,10 @@ public:
     // Objects so marked are spared by Scene::Clear (but not by a reload).
     bool KeepOnClear() const { return keepOnClear; }
     void SetKeepOnClear(bool keep) { keepOnClear = keep; }
+    // Root objects so marked survive Scene::Reload (and Clear) with their children: a service that
+    // outlives the scenes it serves, such as the network manager.
+    bool KeepOnReload() const { return keepOnReload; }
+    void SetKeepOnReload(bool keep) { keepOnReload = keep; }
 
     bool Destroyed() const { return destroyed; }
     const std::shared_ptr<LifeToken>& Token() const { return token; }
@@ -84,6 +88,7 @@ private:
     bool active = true;
     bool activeInHierarchy = true;
     bool keepOnClear = false;
+    bool keepOnReload = false;
     bool destroyed = false;
     size_t slot = 0;  // index in the scene's object list
 };
