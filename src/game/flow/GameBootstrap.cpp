@@ -4,6 +4,7 @@
 #include "game/flow/GameManager.h"
 #include "game/hangar/HangarUI.h"
 #include "game/hud/ChatHUD.h"
+#include "game/hud/DamageNumbers.h"
 #include "game/hud/GameHUD.h"
 #include "game/hud/ModulePanel.h"
 
@@ -19,6 +20,7 @@ void GameBootstrap::Boot(eng::Scene& scene) {
     o->Add<HangarUI>();
     o->Add<ModulePanel>();
     o->Add<ChatHUD>();
+    o->Add<DamageNumbers>();
     gm->BeginGame();
 }
 
