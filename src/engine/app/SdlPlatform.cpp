@@ -190,4 +190,12 @@ bool SdlPlatform::Screenshot(const std::string& pngPath) {
     return PngWriter::WriteBottomUp(pngPath, lastWidth, lastHeight, lastFrame);
 }
 
+bool SdlPlatform::CopyLastFrame(Picture& out) const {
+    if (lastFrame.empty()) return false;
+    out.width = lastWidth;
+    out.height = lastHeight;
+    out.rgba = lastFrame;
+    return true;
+}
+
 }  // namespace eng

@@ -30,6 +30,7 @@ public:
     void Render(Scene& scene) override;
     void Present(Scene& scene) override;
     bool Screenshot(const std::string& pngPath) override;
+    bool CopyLastFrame(Picture& out) const override;
 
     // Keeps a copy of every presented frame for Screenshot (on when the options ask for one).
     void SetCaptureFrames(bool on) { captureFrames = on; }

@@ -44,6 +44,9 @@ public:
     static void BuildCamera(eng::Scene& scene, eng::Transform* tank, eng::Transform* sight);
     // The hangar island: ground, eleven trees, nine clouds below the rim, its sun and camera.
     static void BuildHangar(eng::Scene& scene);
+    // The game's icon: the hangar's tank alone on the hangar's sky colour, framed for a square
+    // picture, with no sound and no game state.
+    static void BuildIconScene(eng::Scene& scene);
     static void BuildTree(eng::Scene& scene, eng::Vec3 pos, float scale);
     static void BuildCloud(eng::Scene& scene, eng::Vec3 pos);
 
