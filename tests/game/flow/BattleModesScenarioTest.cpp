@@ -459,7 +459,13 @@ TEST_F(BattleModes, BossThePlayerOutlastsAsTheBoss) {
 TEST_F(BattleModes, BossWithoutItsModelIsATankWith25000HitPoints) {
     bool warned = false;
     GameManager& gm = BossBattle(
-        *this, false, [this]() -> GameManager& { return Battle(GameMode::Boss); }, &warned);
+        *this, false,
+        [this]() -> GameManager& {
+            if (!GameManager::Instance()) GameBootstrap::Boot(sim.GetScene());
+            sim.GetScene().GetTemplates().Unregister(RobotBossFactory::TemplateName);
+            return Battle(GameMode::Boss);
+        },
+        &warned);
     EXPECT_TRUE(warned) << "the missing model is logged";
     EXPECT_EQ(sim.GetScene().FindObject("RobotBoss"), nullptr);
     std::vector<Health*> enemies = Side(Team::Enemy);
@@ -479,15 +485,11 @@ TEST_F(BattleModes, BossWithoutItsModelIsATankWith25000HitPoints) {
 }
 
 TEST_F(BattleModes, BossWithItsModelIsTheWalkingMech) {
-    // A 2.5 m box stands in for the imported model the game does not ship.
-    sim.GetScene().GetTemplates().Register(RobotBossFactory::TemplateName, [](eng::Scene& s) {
-        eng::SceneObject* root = s.Create("Mech");
-        eng::SceneObject* box = eng::CreatePrimitive(s, eng::PrimitiveType::Box, "Body", true);
-        box->GetTransform().SetParent(&root->GetTransform(), false);
-        box->GetTransform().SetLocalScale(Vec3(2, 2.5f, 2));
-        return root;
-    });
-    GameManager& gm = BossBattle(*this, false, [this]() -> GameManager& { return Battle(GameMode::Boss); });
+    // The game's own mech, registered when the game starts.
+    bool warned = true;
+    GameManager& gm = BossBattle(
+        *this, false, [this]() -> GameManager& { return Battle(GameMode::Boss); }, &warned);
+    EXPECT_FALSE(warned);
     eng::SceneObject* boss = sim.GetScene().FindObject("RobotBoss");
     ASSERT_NE(boss, nullptr);
     ASSERT_NE(boss->Get<BossMech>(), nullptr);
@@ -504,10 +506,10 @@ TEST_F(BattleModes, BossWithItsModelIsTheWalkingMech) {
         << "it walks at the nearest tank";
     const Vec3 b = boss->GetTransform().Position(), t = mech->target->GetTransform().Position();
     EXPECT_LT(std::hypot(b.x - t.x, b.z - t.z), 16.5f) << "and stands within 16 m of it";
+    ASSERT_NE(mech->anim.Get(), nullptr) << "the model's animation";
     Kill(boss->Get<Health>());
     EXPECT_EQ(Headline(gm), "ПОБЕДА!");
     EXPECT_EQ(Paid(), 250);
-    sim.GetScene().GetTemplates().Unregister(RobotBossFactory::TemplateName);
 }
 
 TEST_F(BattleModes, BossSurvivingTheClockIsADefeatWhenThePlayerHunts) {
