@@ -97,6 +97,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std:
         p->renderer.reset();
         return nullptr;
     }
+    p->gamepads.Start();
     p->captureFrames = !options.screenshot.empty();
     p->UpdateSizes();
     // The frame must fit the GL's largest render target and viewport, whatever the command line
@@ -159,6 +160,7 @@ void SdlPlatform::PollEvents(Input& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
+        if (gamepads.Handle(e, input)) continue;
         events.Handle(e, input);
     }
     input.SetScreenSize(Vec2(pixelW, pixelH));

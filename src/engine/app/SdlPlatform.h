@@ -7,6 +7,7 @@
 
 #include "engine/app/CommandLine.h"
 #include "engine/app/Platform.h"
+#include "engine/app/SdlGamepads.h"
 #include "engine/app/SdlInput.h"
 #include "engine/render/RenderStats.h"
 
@@ -58,6 +59,7 @@ private:
     void* context = nullptr;  // SDL_GLContext
     std::unique_ptr<gl::GlRenderer> renderer;
     SdlInput events;
+    SdlGamepads gamepads;
     int pixelW = 1, pixelH = 1;
     bool captureFrames = false;
     std::vector<uint8_t> lastFrame;

@@ -7,6 +7,7 @@
 #include "game/hud/DamageNumbers.h"
 #include "game/hud/GameHUD.h"
 #include "game/hud/ModulePanel.h"
+#include "game/input/GamepadControls.h"
 #include "game/world/RobotBossModel.h"
 
 namespace game {
@@ -24,6 +25,7 @@ void GameBootstrap::Boot(eng::Scene& scene) {
     o->Add<ModulePanel>();
     o->Add<ChatHUD>();
     o->Add<DamageNumbers>();
+    o->Add<GamepadControls>();
     gm->BeginGame();
 }
 

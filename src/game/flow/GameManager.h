@@ -108,6 +108,8 @@ public:
     // The hangar is entered in the next per-frame step (pause menu).
     void RequestExitToHangar() { pendingExit = true; }
     void Resume();
+    // Opens the pause menu in a running battle (as the pause key does); nothing elsewhere.
+    void Pause();
 
     void TryAirstrike();
     void TryRecon();

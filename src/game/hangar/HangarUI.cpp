@@ -181,7 +181,13 @@ void HangarUI::OnGUI() {
     eng::Gui& gui = GetScene().System<eng::Gui>();
     BuildStyles(gui);
     // Before any widget, so that a key taken for the binding reaches no text field.
-    if (tab == Tab::Settings && !CaptureFireKey(gui)) CaptureBinding(gui);
+    if (tab == Tab::Settings && !CaptureFireKey(gui) && !CaptureBinding(gui)) CapturePadBinding();
+    // Focus navigation for the keyboard and the pad, except while a key or pad control is being
+    // captured for a binding (the arrows, Enter and A must reach the capture).
+    if (!rebindFire && !rebindSlot && !rebindPad) {
+        gui.EnableNavigation();
+        HandlePad();
+    }
 
     // The layout needs LayoutWidth pixels across; a narrower window sees all of it made smaller.
     eng::Vec2 screen = GetInput().ScreenSize();
@@ -196,7 +202,37 @@ void HangarUI::OnGUI() {
         DrawMainScreen(gui, screen.x, screen.y);
     else
         DrawTabPanel(gui, screen.x, screen.y);
+    if (GetInput().LastDevice() == eng::InputDevice::Gamepad)
+        Label(gui, Rect(screen.x - 640, screen.y - 30, 630, 24),
+              Loc::T("A — выбрать · B — назад · LB/RB — вкладки · Start — в бой",
+                     "A — choose · B — back · LB/RB — tabs · Start — battle", "A — 选择 · B — 返回 · LB/RB — 标签页 · Start — 战斗"),
+              mid);
     gui.SetMatrix(before);
+}
+
+void HangarUI::StartBattle() {
+    if (GameManager* gm = GameManager::Instance()) {
+        gm->HuntAsRabbit = huntRabbit;
+        gm->RequestBattle(selMode);
+    }
+}
+
+void HangarUI::HandlePad() {
+    const eng::Gamepad& pad = GetInput().Pad();
+    if (pad.Pressed(eng::PadButton::Start)) {
+        StartBattle();
+        return;
+    }
+    if (pad.Pressed(eng::PadButton::B) && tab != Tab::None) tab = Tab::None;
+    const int step = pad.Pressed(eng::PadButton::RightShoulder) ? 1 : pad.Pressed(eng::PadButton::LeftShoulder) ? -1 : 0;
+    if (step == 0) return;
+    // From the main screen RB opens the first tab and LB the last.
+    const int n = static_cast<int>(Tabs.size());
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (Tabs[static_cast<size_t>(i)] == tab) at = i;
+    const int next = at < 0 ? (step > 0 ? 0 : n - 1) : (at + step + n) % n;
+    OpenTab(Tabs[static_cast<size_t>(next)]);
 }
 
 void HangarUI::DrawTopBar(eng::Gui& gui, float W) {
@@ -281,10 +317,7 @@ void HangarUI::DrawMainScreen(eng::Gui& gui, float W, float H) {
                           : Loc::T("Роль: Охотник", "Role: Hunter", "角色: 猎人")))
         huntRabbit = !huntRabbit;
     if (Button(gui, Rect(246, y, 220, 50), Loc::T("В БОЙ!", "BATTLE!", "战斗!"), Green)) {
-        if (GameManager* gm = GameManager::Instance()) {
-            gm->HuntAsRabbit = huntRabbit;
-            gm->RequestBattle(selMode);
-        }
+        StartBattle();
         return;
     }
     if (Button(gui, Rect(476, y, 150, 50), Loc::T("ВЗВОД", "PLATOON", "小队"))) OpenTab(Tab::Friends);

@@ -74,6 +74,7 @@ public:
     bool WaitingForFireKey() const { return rebindFire; }
     // The binding of the key-binding list waiting for a key, if any.
     std::optional<KeyBindings::Place> WaitingBinding() const { return rebindSlot; }
+    std::optional<Action> WaitingPadBinding() const { return rebindPad; }
 
     void OnGUI() override;
 
@@ -109,7 +110,15 @@ private:
     // The key-binding list: takes the next key press for the binding waiting for one (Escape
     // gives up); true when it did. Then the list itself, inside `r`.
     bool CaptureBinding(eng::Gui& gui);
+    // The next pad control pressed goes to rebindPad; Escape or Back gives up.
+    bool CapturePadBinding();
+    // Pad controls of the hangar: LB/RB switch tabs, B closes the open one, Start starts the
+    // battle (A, the d-pad and the stick work through the GUI's focus navigation).
+    void HandlePad();
+    void StartBattle();
     void DrawKeyBindings(eng::Gui& gui, const eng::Rect& r);
+    // The game controller's look sensitivity and invert-Y rows.
+    void DrawPadSettings(eng::Gui& gui, const eng::Rect& r);
     void DrawLang(eng::Gui& gui, const eng::Rect& r, int32_t lang, std::string_view label);
     void DrawFriendsContent(eng::Gui& gui, const eng::Rect& r);
     void DrawClanContent(eng::Gui& gui, const eng::Rect& r);
@@ -123,6 +132,7 @@ private:
     eng::Vec2 researchScroll{0};
     bool rebindFire = false;                       // the next key press becomes the fire key
     std::optional<KeyBindings::Place> rebindSlot;  // the next key press goes to this binding
+    std::optional<Action> rebindPad;               // the next pad press goes to this action
     std::string bindingNote;                       // what the last rebinding swapped
     eng::Vec2 bindingScroll{0};
 

@@ -117,8 +117,10 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
         SettingsData::Save();
     }
 
-    DrawDifficultyRow(gui, Rect(r.x, y + 116, r.width, 32));
-    DrawKeyBindings(gui, Rect(r.x + 660, r.y, std::min(520.0f, r.width - 660), r.height));
+    DrawPadSettings(gui, Rect(r.x, y + 116, 620, 76));
+    DrawDifficultyRow(gui, Rect(r.x, y + 200, 620, 32));
+
+    DrawKeyBindings(gui, Rect(r.x + 660, r.y, std::min(630.0f, r.width - 660), r.height));
 }
 
 void HangarUI::DrawDifficultyRow(eng::Gui& gui, const Rect& row) {

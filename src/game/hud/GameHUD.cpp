@@ -12,7 +12,9 @@
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
 #include "game/hud/HudText.h"
+#include "game/hangar/Loc.h"
 #include "game/hud/PlayerParts.h"
+#include "game/input/PadBindings.h"
 #include "game/input/PlayerActions.h"
 #include "game/tank/TankController.h"
 #include "game/weapons/ArtilleryController.h"
@@ -90,6 +92,14 @@ void GameHUD::Update() {
     Health* playerHealth = battle ? gm->PlayerHealth() : nullptr;
     if (playerHealth != subbedHealth.Get()) Subscribe(playerHealth);
     if (!gm || !gm->Paused()) confirmExit = false;
+    // The pad's B goes back in the pause menu: from the question to the menu, from the menu to
+    // the battle.
+    if (gm && gm->Paused() && !gm->GameOver() && GetInput().Pad().Pressed(eng::PadButton::B)) {
+        if (confirmExit)
+            confirmExit = false;
+        else
+            gm->Resume();
+    }
 
     const float dt = GetTime().UnscaledDeltaTime();
     concussionT = std::max(0.0f, concussionT - dt);
@@ -261,6 +271,45 @@ void GameHUD::DrawDrive(eng::Gui& gui, GameManager& gm) {
     }
 }
 
+namespace {
+
+// The key help for the game controller, from its bindings as they stand.
+std::string PadHelp() {
+    const auto n = [](Action a) { return PadBindings::CodeName(PadBindings::Get(a)); };
+    // After the repair kit's "D-pad ↑" the other three d-pad directions need only their arrows.
+    const bool dpadKit = n(Action::RepairKit).starts_with("D-pad");
+    const auto Short = [&](Action a) {
+        std::string name = n(a);
+        if (dpadKit && name.starts_with("D-pad ")) name.erase(0, 6);
+        return name;
+    };
+    return fmt::format(
+        fmt::runtime(Loc::T("Левый стик — движение · правый стик — башня и камера\n"
+                            "{} — огонь · {} — прицел · {}/{} в прицеле — зум\n"
+                            "{} — двигатель · {} — кабина · {} — снаряд · {} — карта\n"
+                            "{}/{}/{}/{} — ремонт/аптечка/огнетушитель/дым\n"
+                            "{} — авиаудар · {} — разведдрон · {} — камикадзе\n"
+                            "{} — меню/выход · {} — чат",
+                            "Left stick — drive · right stick — turret and camera\n"
+                            "{} — fire · {} — gun sight · {}/{} in the sight — zoom\n"
+                            "{} — engine · {} — cockpit · {} — shell · {} — map\n"
+                            "{}/{}/{}/{} — repair/medkit/extinguisher/smoke\n"
+                            "{} — airstrike · {} — recon drone · {} — kamikaze\n"
+                            "{} — menu/exit · {} — chat",
+                            "左摇杆 — 移动 · 右摇杆 — 炮塔和视角\n"
+                            "{} — 开火 · {} — 瞄准镜 · 瞄准时 {}/{} — 缩放\n"
+                            "{} — 引擎 · {} — 驾驶舱 · {} — 弹种 · {} — 地图\n"
+                            "{}/{}/{}/{} — 维修/医疗/灭火/烟幕\n"
+                            "{} — 空袭 · {} — 侦察无人机 · {} — 自杀无人机\n"
+                            "{} — 菜单/退出 · {} — 聊天")),
+        n(Action::Fire), n(Action::Sight), n(Action::EngineMode), n(Action::Cockpit), n(Action::EngineMode),
+        n(Action::Cockpit), n(Action::NextShell), n(Action::Map), n(Action::RepairKit), Short(Action::MedKit),
+        Short(Action::Extinguisher), Short(Action::SmokeScreen), n(Action::Airstrike), n(Action::Recon),
+        n(Action::Kamikaze), n(Action::Pause), n(Action::Chat));
+}
+
+}  // namespace
+
 void GameHUD::DrawKeyHelp(eng::Gui& gui) {
     static constexpr const char* kHelp =
         "WASD — движение · A/D — корпус\n"
@@ -270,17 +319,20 @@ void GameHUD::DrawKeyHelp(eng::Gui& gui) {
         "B — авиаудар · N — разведдрон · G — камикадзе\n"
         "Esc — меню/выход · R — заново";
     const eng::Vec2 s = GetInput().ScreenSize();
+    const bool pad = GetInput().LastDevice() == eng::InputDevice::Gamepad;
+    const std::string text = pad ? PadHelp() : std::string(kHelp);
     // The longest lines are wider than the box and run left from the right edge; on a narrow
     // screen the text gets smaller so that it stays clear of the consumable tiles.
-    if (s.x != helpFitWidth) {
+    if (s.x != helpFitWidth || pad != helpFitPad) {
         helpFitWidth = s.x;
+        helpFitPad = pad;
         help.fontSize = mid.fontSize;
         const float room = (s.x - 10) - (s.x / 2 + 175);
-        const float widest = gui.CalcSize(help, kHelp).x;
+        const float widest = gui.CalcSize(help, text).x;
         if (widest > room && widest > 0)
             help.fontSize = std::max(10, static_cast<int>(static_cast<float>(mid.fontSize) * room / widest));
     }
-    gui.Label(Rect(s.x - 360, s.y - 118, 350, 114), kHelp, help);
+    gui.Label(Rect(s.x - 360, s.y - 118, 350, 114), text, help);
 }
 
 void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {
@@ -292,11 +344,15 @@ void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {
     gui.Label(Rect(0, s.y / 2 - 190, s.x, 80), r.headline, center);
     gui.color = saved;
     gui.Label(Rect(0, s.y / 2 - 100, s.x, 300),
-              r.body + HudText::EndTally(gm.Score(), gm.BattleCoins(), gm.BattleXp(), gm.Kills(), GarageData::Coins),
+              r.body + HudText::EndTally(gm.Score(), gm.BattleCoins(), gm.BattleXp(), gm.Kills(), GarageData::Coins,
+                                         GetInput().LastDevice() == eng::InputDevice::Gamepad
+                                             ? PadBindings::CodeName(PadBindings::Get(Action::Pause))
+                                             : std::string("R")),
               resultBody);
 }
 
 void GameHUD::DrawPauseMenu(eng::Gui& gui, GameManager& gm) {
+    gui.EnableNavigation();
     const eng::Vec2 s = GetInput().ScreenSize();
     Fill(gui, Rect(0, 0, s.x, s.y), Color(0, 0, 0, 0.6f));
     const float x = (s.x - 380) / 2, y = (s.y - 200) / 2;

@@ -104,6 +104,7 @@ private:
     eng::GuiStyle big, mid, center, small, resultBody, help, button;
     bool stylesReady = false;
     float helpFitWidth = 0;  // screen width the key help's font size was fitted to
+    bool helpFitPad = false;  // and whether it was the game controller's help
     eng::Ref<Health> subbedHealth;
     Health::HandlerId subId = 0;
     eng::Ref<eng::AudioListener> listener;

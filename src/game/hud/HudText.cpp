@@ -47,10 +47,11 @@ std::string HudText::Speed(float currentSpeed) {
     return fmt::format("{:.0f}", std::abs(currentSpeed) * 6);
 }
 
-std::string HudText::EndTally(int score, int battleCoins, int battleXp, int kills, int balance) {
+std::string HudText::EndTally(int score, int battleCoins, int battleXp, int kills, int balance,
+                              const std::string& exitKey) {
     return fmt::format("Очки: {}\nЗа бой: +{} монет · +{} опыта · уничтожено врагов: {}\nМонеты: {}\n\n"
-                       "Нажмите R — выйти в ангар",
-                       score, battleCoins, battleXp, kills, balance);
+                       "Нажмите {} — выйти в ангар",
+                       score, battleCoins, battleXp, kills, balance, exitKey);
 }
 
 }  // namespace game

@@ -34,8 +34,9 @@ public:
     // The speed readout's number: twelve times the absolute driving speed (m/s), no decimals.
     static std::string Speed(float currentSpeed);
     // The end screen's lines under the result: the score, what this battle earned, the coin
-    // balance and the way out.
-    static std::string EndTally(int score, int battleCoins, int battleXp, int kills, int balance);
+    // balance and the way out (`exitKey`, the name of the key that leaves).
+    static std::string EndTally(int score, int battleCoins, int battleXp, int kills, int balance,
+                                const std::string& exitKey);
 };
 
 }  // namespace game

@@ -58,7 +58,7 @@ TEST(HudTextTest, SpeedIsTwelveTimesTheAbsoluteDrivingSpeed) {
 }
 
 TEST(HudTextTally, TheEndScreenSaysWhatTheBattleEarnedBesideTheBalance) {
-    EXPECT_EQ(HudText::EndTally(500, 300, 400, 5, 12345),
+    EXPECT_EQ(HudText::EndTally(500, 300, 400, 5, 12345, "R"),
               "Очки: 500\nЗа бой: +300 монет · +400 опыта · уничтожено врагов: 5\nМонеты: 12345\n\n"
               "Нажмите R — выйти в ангар");
 }
