@@ -207,6 +207,7 @@ void HangarUI::OnGUI() {
               Loc::T("A — выбрать · B — назад · LB/RB — вкладки · Start — в бой",
                      "A — choose · B — back · LB/RB — tabs · Start — battle", "A — 选择 · B — 返回 · LB/RB — 标签页 · Start — 战斗"),
               mid);
+    storageNotice.Draw(gui, screen.x, GetTime().UnscaledNow(), mid, button);
     gui.SetMatrix(before);
 }
 
@@ -256,7 +257,8 @@ void HangarUI::DrawTopBar(eng::Gui& gui, float W) {
         Label(gui, Rect(W - 470, 18, 96, 26), tag, big, ClanData::TagColor());
     }
     Label(gui, Rect(W - 372, 18, 70, 26), Loc::T("Ник:", "Name:", "昵称:"), big);
-    const std::string name = NameField(gui, Rect(W - 300, 18, 280, 30), GarageData::PlayerName, 16);
+    const std::string name =
+        NameField(gui, Rect(W - 300, 18, 280, 30), GarageData::PlayerName, GarageData::NameMaxLength);
     if (name != GarageData::PlayerName) {
         GarageData::PlayerName = name;  // an empty field is saved as the default name
         GarageData::Save();

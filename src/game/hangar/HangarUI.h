@@ -11,6 +11,7 @@
 #include "engine/gui/Rect.h"
 #include "engine/math/Math.h"
 #include "game/flow/GameManager.h"
+#include "game/hangar/StorageNotice.h"
 #include "game/input/KeyBindings.h"
 
 namespace eng {
@@ -74,6 +75,8 @@ public:
     bool WaitingForFireKey() const { return rebindFire; }
     // The binding of the key-binding list waiting for a key, if any.
     std::optional<KeyBindings::Place> WaitingBinding() const { return rebindSlot; }
+    // What the screen is telling the player about their save file, if anything.
+    StorageNotice::Notice ShownStorageNotice() const { return storageNotice.Shown(); }
     std::optional<Action> WaitingPadBinding() const { return rebindPad; }
 
     void OnGUI() override;
@@ -142,6 +145,8 @@ private:
     std::string clanTagBuf, clanNameBuf;
     int32_t clanColorSel = 1;
     bool clanOpenJoin = false;
+
+    StorageNotice storageNotice;
 
     eng::GuiStyle title, big, mid, midLow, button, toggle, strip;
     bool ready = false;

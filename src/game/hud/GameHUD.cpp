@@ -11,8 +11,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
-#include "game/hud/HudText.h"
 #include "game/hangar/Loc.h"
+#include "game/hud/HudText.h"
 #include "game/hud/PlayerParts.h"
 #include "game/input/PadBindings.h"
 #include "game/input/PlayerActions.h"
@@ -206,22 +206,25 @@ void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
     if (const int left = gm.AirstrikesLeft(); left > 0) {
         const float cd = gm.AirstrikeCdLeft();
         if (cd <= kReady)
-            tinted(Rect(16, 104, 460, 26), fmt::format("АВИАУДАР готов (B) — осталось {}", left), big,
-                   Color(1, 0.55f, 0.2f, 1));
+            tinted(Rect(16, 104, 460, 26),
+                   fmt::format("АВИАУДАР готов ({}) — осталось {}", HudText::Key(Action::Airstrike), left),
+                   big, Color(1, 0.55f, 0.2f, 1));
         else
             gui.Label(Rect(16, 104, 460, 24), fmt::format("Авиаудар: {:.0f} с · осталось {}", cd, left), mid);
     }
     if (gm.ReconActive())
         tinted(Rect(16, 128, 460, 24), "Разведдрон: цели подсвечены", mid, Color(0.4f, 0.85f, 1, 1));
     else if (gm.ReconReady())
-        gui.Label(Rect(16, 128, 460, 24), "Разведдрон готов (N)", mid);
+        gui.Label(Rect(16, 128, 460, 24), fmt::format("Разведдрон готов ({})", HudText::Key(Action::Recon)),
+                  mid);
     else
         gui.Label(Rect(16, 128, 460, 24), fmt::format("Разведдрон: {:.0f} с", gm.ReconCdLeft()), mid);
     if (const int left = gm.KamikazeLeft(); left > 0) {
         const float cd = gm.KamikazeCdLeft();
         if (cd <= kReady)
-            tinted(Rect(16, 152, 460, 24), fmt::format("Камикадзе готов (G) — осталось {}", left), mid,
-                   Color(1, 0.5f, 0.4f, 1));
+            tinted(Rect(16, 152, 460, 24),
+                   fmt::format("Камикадзе готов ({}) — осталось {}", HudText::Key(Action::Kamikaze), left),
+                   mid, Color(1, 0.5f, 0.4f, 1));
         else
             gui.Label(Rect(16, 152, 460, 24), fmt::format("Камикадзе: {:.0f} с · осталось {}", cd, left),
                       mid);
@@ -266,7 +269,10 @@ void GameHUD::DrawDrive(eng::Gui& gui, GameManager& gm) {
     if (gun->ShellSelectable()) {
         const Color saved = gui.color;
         gui.color = ShellInfo::Tracer(gun->Shell);
-        gui.Label(Rect(290, H - 104, 280, 22), "Снаряд (C): " + ShellInfo::Name(gun->Shell), mid);
+        gui.Label(
+            Rect(290, H - 104, 280, 22),
+            fmt::format("Снаряд ({}): {}", HudText::Key(Action::NextShell), ShellInfo::Name(gun->Shell)),
+            mid);
         gui.color = saved;
     }
 }
@@ -283,49 +289,42 @@ std::string PadHelp() {
         if (dpadKit && name.starts_with("D-pad ")) name.erase(0, 6);
         return name;
     };
-    return fmt::format(
-        fmt::runtime(Loc::T("Левый стик — движение · правый стик — башня и камера\n"
-                            "{} — огонь · {} — прицел · {}/{} в прицеле — зум\n"
-                            "{} — двигатель · {} — кабина · {} — снаряд · {} — карта\n"
-                            "{}/{}/{}/{} — ремонт/аптечка/огнетушитель/дым\n"
-                            "{} — авиаудар · {} — разведдрон · {} — камикадзе\n"
-                            "{} — меню/выход · {} — чат",
-                            "Left stick — drive · right stick — turret and camera\n"
-                            "{} — fire · {} — gun sight · {}/{} in the sight — zoom\n"
-                            "{} — engine · {} — cockpit · {} — shell · {} — map\n"
-                            "{}/{}/{}/{} — repair/medkit/extinguisher/smoke\n"
-                            "{} — airstrike · {} — recon drone · {} — kamikaze\n"
-                            "{} — menu/exit · {} — chat",
-                            "左摇杆 — 移动 · 右摇杆 — 炮塔和视角\n"
-                            "{} — 开火 · {} — 瞄准镜 · 瞄准时 {}/{} — 缩放\n"
-                            "{} — 引擎 · {} — 驾驶舱 · {} — 弹种 · {} — 地图\n"
-                            "{}/{}/{}/{} — 维修/医疗/灭火/烟幕\n"
-                            "{} — 空袭 · {} — 侦察无人机 · {} — 自杀无人机\n"
-                            "{} — 菜单/退出 · {} — 聊天")),
-        n(Action::Fire), n(Action::Sight), n(Action::EngineMode), n(Action::Cockpit), n(Action::EngineMode),
-        n(Action::Cockpit), n(Action::NextShell), n(Action::Map), n(Action::RepairKit), Short(Action::MedKit),
-        Short(Action::Extinguisher), Short(Action::SmokeScreen), n(Action::Airstrike), n(Action::Recon),
-        n(Action::Kamikaze), n(Action::Pause), n(Action::Chat));
+    return fmt::format(fmt::runtime(Loc::T("Левый стик — движение · правый стик — башня и камера\n"
+                                           "{} — огонь · {} — прицел · {}/{} в прицеле — зум\n"
+                                           "{} — двигатель · {} — кабина · {} — снаряд · {} — карта\n"
+                                           "{}/{}/{}/{} — ремонт/аптечка/огнетушитель/дым\n"
+                                           "{} — авиаудар · {} — разведдрон · {} — камикадзе\n"
+                                           "{} — меню/выход · {} — чат",
+                                           "Left stick — drive · right stick — turret and camera\n"
+                                           "{} — fire · {} — gun sight · {}/{} in the sight — zoom\n"
+                                           "{} — engine · {} — cockpit · {} — shell · {} — map\n"
+                                           "{}/{}/{}/{} — repair/medkit/extinguisher/smoke\n"
+                                           "{} — airstrike · {} — recon drone · {} — kamikaze\n"
+                                           "{} — menu/exit · {} — chat",
+                                           "左摇杆 — 移动 · 右摇杆 — 炮塔和视角\n"
+                                           "{} — 开火 · {} — 瞄准镜 · 瞄准时 {}/{} — 缩放\n"
+                                           "{} — 引擎 · {} — 驾驶舱 · {} — 弹种 · {} — 地图\n"
+                                           "{}/{}/{}/{} — 维修/医疗/灭火/烟幕\n"
+                                           "{} — 空袭 · {} — 侦察无人机 · {} — 自杀无人机\n"
+                                           "{} — 菜单/退出 · {} — 聊天")),
+                       n(Action::Fire), n(Action::Sight), n(Action::EngineMode), n(Action::Cockpit),
+                       n(Action::EngineMode), n(Action::Cockpit), n(Action::NextShell), n(Action::Map),
+                       n(Action::RepairKit), Short(Action::MedKit), Short(Action::Extinguisher),
+                       Short(Action::SmokeScreen), n(Action::Airstrike), n(Action::Recon),
+                       n(Action::Kamikaze), n(Action::Pause), n(Action::Chat));
 }
 
 }  // namespace
 
 void GameHUD::DrawKeyHelp(eng::Gui& gui) {
-    static constexpr const char* kHelp =
-        "WASD — движение · A/D — корпус\n"
-        "Мышь — камера и башня · ЛКМ/Пробел — огонь\n"
-        "ПКМ/колесо — прицел · зум · X — двигатель · V — кабина\n"
-        "C — снаряд · 4 — дым · M — миникарта · 1/2/3 — ремонт/аптечка/огонь\n"
-        "B — авиаудар · N — разведдрон · G — камикадзе\n"
-        "Esc — меню/выход · R — заново";
     const eng::Vec2 s = GetInput().ScreenSize();
     const bool pad = GetInput().LastDevice() == eng::InputDevice::Gamepad;
-    const std::string text = pad ? PadHelp() : std::string(kHelp);
+    const std::string text = pad ? PadHelp() : HudText::KeyHelp();
     // The longest lines are wider than the box and run left from the right edge; on a narrow
     // screen the text gets smaller so that it stays clear of the consumable tiles.
-    if (s.x != helpFitWidth || pad != helpFitPad) {
+    if (s.x != helpFitWidth || text != helpFitText) {
         helpFitWidth = s.x;
-        helpFitPad = pad;
+        helpFitText = text;
         help.fontSize = mid.fontSize;
         const float room = (s.x - 10) - (s.x / 2 + 175);
         const float widest = gui.CalcSize(help, text).x;
@@ -347,7 +346,7 @@ void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {
               r.body + HudText::EndTally(gm.Score(), gm.BattleCoins(), gm.BattleXp(), gm.Kills(), GarageData::Coins,
                                          GetInput().LastDevice() == eng::InputDevice::Gamepad
                                              ? PadBindings::CodeName(PadBindings::Get(Action::Pause))
-                                             : std::string("R")),
+                                             : HudText::Key(Action::BackToHangar)),
               resultBody);
 }
 

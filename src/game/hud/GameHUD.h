@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioListener.h"
@@ -96,15 +97,15 @@ private:
     void DrawMinimap(eng::Gui& gui, GameManager& gm);
     void DrawConsumables(eng::Gui& gui, GameManager& gm);
     void DrawArtyReload(eng::Gui& gui, const ArtilleryController& arty);
-    void DrawItem(eng::Gui& gui, float x, float y, float w, float h, const char* label, eng::Color color,
-                  float cd, float cdTime);
+    void DrawItem(eng::Gui& gui, float x, float y, float w, float h, const std::string& label,
+                  eng::Color color, float cd, float cdTime);
 
     static inline eng::Ref<GameHUD> instance;
 
     eng::GuiStyle big, mid, center, small, resultBody, help, button;
     bool stylesReady = false;
-    float helpFitWidth = 0;  // screen width the key help's font size was fitted to
-    bool helpFitPad = false;  // and whether it was the game controller's help
+    float helpFitWidth = 0;   // screen width the key help's font size was fitted to
+    std::string helpFitText;  // and the help's text (the keys can be rebound, the device change)
     eng::Ref<Health> subbedHealth;
     Health::HandlerId subId = 0;
     eng::Ref<eng::AudioListener> listener;

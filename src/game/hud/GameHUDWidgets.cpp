@@ -193,7 +193,9 @@ void GameHUD::DrawMinimap(eng::Gui& gui, GameManager& gm) {
     MinimapBlips(gm, x0, S, blips);
     for (const Blip& b : blips)
         Fill(gui, Rect(b.centre.x - b.size / 2, b.centre.y - b.size / 2, b.size, b.size), b.color);
-    gui.Label(Rect(x0, S + 13, S, 16), bigMap ? "Карта (M — свернуть)" : "Карта (M — увеличить)", small);
+    gui.Label(Rect(x0, S + 13, S, 16),
+              fmt::format("Карта ({} — {})", HudText::Key(Action::Map), bigMap ? "свернуть" : "увеличить"),
+              small);
 }
 
 void GameHUD::DrawConsumables(eng::Gui& gui, GameManager& gm) {
@@ -202,14 +204,16 @@ void GameHUD::DrawConsumables(eng::Gui& gui, GameManager& gm) {
     const Vec2 s = GetInput().ScreenSize();
     const double now = GetTime().Now();
     struct Tile {
-        const char* label;
+        std::string label;
         Color color;
         double ready;
     };
-    const std::array<Tile, 4> tiles{{{"1  Ремонт", Color(0.3f, 0.55f, 0.9f, 1), kit->repairReady},
-                                     {"2  Аптечка", Color(0.85f, 0.3f, 0.3f, 1), kit->medReady},
-                                     {"3  Огонь", Color(0.95f, 0.55f, 0.2f, 1), kit->extReady},
-                                     {"4  Дым", Color(0.65f, 0.65f, 0.7f, 1), kit->smokeReady}}};
+    const auto label = [](Action a, const char* name) { return HudText::Key(a) + "  " + name; };
+    const std::array<Tile, 4> tiles{
+        {{label(Action::RepairKit, "Ремонт"), Color(0.3f, 0.55f, 0.9f, 1), kit->repairReady},
+         {label(Action::MedKit, "Аптечка"), Color(0.85f, 0.3f, 0.3f, 1), kit->medReady},
+         {label(Action::Extinguisher, "Огонь"), Color(0.95f, 0.55f, 0.2f, 1), kit->extReady},
+         {label(Action::SmokeScreen, "Дым"), Color(0.65f, 0.65f, 0.7f, 1), kit->smokeReady}}};
     for (int k = 0; k < 4; ++k) {
         const float cd =
             kit->cooldown > 0
@@ -220,8 +224,8 @@ void GameHUD::DrawConsumables(eng::Gui& gui, GameManager& gm) {
     }
 }
 
-void GameHUD::DrawItem(eng::Gui& gui, float x, float y, float w, float h, const char* label, Color color,
-                       float cd, float cdTime) {
+void GameHUD::DrawItem(eng::Gui& gui, float x, float y, float w, float h, const std::string& label,
+                       Color color, float cd, float cdTime) {
     Fill(gui, Rect(x, y, w, h), Color(0.1f, 0.1f, 0.12f, 0.85f));
     Fill(gui, Rect(x, y, w, 4), color);
     if (cd < 1) Fill(gui, Rect(x, y, w, (1 - cd) * h), Color(0, 0, 0, 0.6f));

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/Input.h"
 #include "engine/math/Math.h"
+#include "game/input/KeyBindings.h"
 
 namespace game {
 
@@ -52,6 +54,43 @@ std::string HudText::EndTally(int score, int battleCoins, int battleXp, int kill
     return fmt::format("Очки: {}\nЗа бой: +{} монет · +{} опыта · уничтожено врагов: {}\nМонеты: {}\n\n"
                        "Нажмите {} — выйти в ангар",
                        score, battleCoins, battleXp, kills, balance, exitKey);
+}
+
+std::string HudText::Key(Action a) {
+    int code = KeyBindings::Get(a, 0);
+    if (code == KeyBindings::kNone) code = KeyBindings::Get(a, 1);
+    switch (code) {
+        case KeyBindings::kNone:
+            return "—";
+        case eng::Key::Space:
+            return "Пробел";
+        case eng::Key::Escape:
+            return "Esc";
+        case KeyBindings::MouseCode(eng::MouseButton::Left):
+            return "ЛКМ";
+        case KeyBindings::MouseCode(eng::MouseButton::Right):
+            return "ПКМ";
+        case KeyBindings::MouseCode(eng::MouseButton::Middle):
+            return "СКМ";
+        default:
+            return KeyBindings::CodeName(code);
+    }
+}
+
+std::string HudText::KeyHelp() {
+    return fmt::format(
+        "{}{}{}{} — движение · {}/{} — корпус\n"
+        "Мышь — камера и башня · ЛКМ/{} — огонь\n"
+        "{}/колесо — прицел · зум · {} — двигатель · {} — кабина\n"
+        "{} — снаряд · {} — дым · {} — миникарта · {}/{}/{} — ремонт/аптечка/огонь\n"
+        "{} — авиаудар · {} — разведдрон · {} — камикадзе\n"
+        "{} — меню/выход · {} — заново",
+        Key(Action::DriveForward), Key(Action::TurnLeft), Key(Action::DriveBack), Key(Action::TurnRight),
+        Key(Action::TurnLeft), Key(Action::TurnRight), Key(Action::Fire), Key(Action::Sight),
+        Key(Action::EngineMode), Key(Action::Cockpit), Key(Action::NextShell), Key(Action::SmokeScreen),
+        Key(Action::Map), Key(Action::RepairKit), Key(Action::MedKit), Key(Action::Extinguisher),
+        Key(Action::Airstrike), Key(Action::Recon), Key(Action::Kamikaze), Key(Action::Pause),
+        Key(Action::BackToHangar));
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "game/tank/TankStats.h"
-
+#include "game/hangar/SettingsData.h"
 #include "game/hud/HudText.h"
+#include "game/input/KeyBindings.h"
+#include "game/tank/TankStats.h"
 
 namespace game {
 namespace {
@@ -49,7 +50,7 @@ TEST(HudTextTest, TileShowsTheWholeSecondsLeftRoundedUp) {
         EXPECT_EQ(HudText::TileSeconds(1 - left / cooldown, cooldown), shown) << left;
 }
 
-TEST(HudTextTest, SpeedIsTwelveTimesTheAbsoluteDrivingSpeed) {
+TEST(HudTextTest, SpeedIsSixTimesTheAbsoluteDrivingSpeed) {
     EXPECT_EQ(HudText::Speed(-2.5f), "15");
     EXPECT_EQ(HudText::Speed(7), "42");
     // A T-34 at its driving top speed shows its catalogue speed.
@@ -61,6 +62,25 @@ TEST(HudTextTally, TheEndScreenSaysWhatTheBattleEarnedBesideTheBalance) {
     EXPECT_EQ(HudText::EndTally(500, 300, 400, 5, 12345, "R"),
               "Очки: 500\nЗа бой: +300 монет · +400 опыта · уничтожено врагов: 5\nМонеты: 12345\n\n"
               "Нажмите R — выйти в ангар");
+}
+
+TEST(HudTextTest, KeyNamesFollowTheBindings) {
+    KeyBindings::ResetToDefaults();
+    EXPECT_EQ(HudText::KeyHelp(),
+              "WASD — движение · A/D — корпус\n"
+              "Мышь — камера и башня · ЛКМ/Пробел — огонь\n"
+              "ПКМ/колесо — прицел · зум · X — двигатель · V — кабина\n"
+              "C — снаряд · 4 — дым · M — миникарта · 1/2/3 — ремонт/аптечка/огонь\n"
+              "B — авиаудар · N — разведдрон · G — камикадзе\n"
+              "Esc — меню/выход · R — заново");
+    KeyBindings::Rebind(Action::Airstrike, 0, 'k');
+    KeyBindings::Rebind(Action::Sight, 0, eng::Key::F1 + 1);
+    KeyBindings::Rebind(Action::Pause, 0, 'p');
+    EXPECT_EQ(HudText::Key(Action::Airstrike), "K");
+    EXPECT_EQ(HudText::Key(Action::Sight), "F2");
+    EXPECT_NE(HudText::KeyHelp().find("K — авиаудар"), std::string::npos);
+    EXPECT_NE(HudText::KeyHelp().find("P — меню"), std::string::npos);
+    SettingsData::Reset();
 }
 
 }  // namespace
