@@ -6,6 +6,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
+#include "game/ai/Difficulty.h"
 
 namespace game {
 
@@ -36,6 +37,8 @@ public:
     static inline int32_t TouchOpacity = 100;
     static constexpr int32_t kTouchSizeMin = 80, kTouchSizeMax = 150;
     static constexpr int32_t kTouchOpacityMin = 30, kTouchOpacityMax = 100;
+    // Of the computer tanks of both sides; rewards do not depend on it.
+    static inline Difficulty AIDifficulty = Difficulty::Normal;
     // Frames per second the game paces itself to: one of FrameCaps, or -1 (the default) for the
     // display's refresh rate where it is known, else 60.
     static inline int32_t FrameCap = -1;
@@ -58,6 +61,7 @@ public:
     static void Reset();
 
     static std::array<std::string, 4> StyleNames();
+    static std::string DifficultyName(Difficulty d);
     static float AimFactor();
     static float ScopeFactor();
     static eng::Color CrosshairCol(bool premium);
