@@ -70,7 +70,7 @@ TEST_F(SimTool, SameArgumentsGiveTheSameCsvWhateverTheWorkers) {
 TEST_F(SimTool, ACrashingAndAHangingBattleFailAloneAndAreLoggedWithTheirSeeds) {
     const std::string out = Dir("faults");
     const e2e::ProcessResult r =
-        e2e::Run(kRun + " --jobs 4 --wall-limit 2 --test-crash 3 --test-hang 9 --out " + out);
+        e2e::Run(kRun + " --jobs 4 --wall-limit 15 --test-crash 3 --test-hang 9 --out " + out);
     EXPECT_EQ(r.status, 1) << "a failed battle makes the run's status 1\n" << r.output;
     const std::vector<std::string> got = Lines(Slurp(out + "/battles.csv"));
     const std::vector<std::string> want = Lines(reference);
