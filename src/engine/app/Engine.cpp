@@ -7,6 +7,13 @@ namespace eng {
 void Engine::Frame(float unscaledSeconds) {
     Input& input = scene.GetInput();
     Time& time = scene.GetTime();
+    // A stop asked for during a long part of the frame (a battle's set-up, a large window's
+    // picture) ends the frame there: the rest would only delay it.
+    auto stopping = [&input] {
+        if (!App::StopRequested()) return false;
+        input.EndFrame();
+        return true;
+    };
     platform.PollEvents(input);
 
     time.BeginFrame(unscaledSeconds);
@@ -20,13 +27,10 @@ void Engine::Frame(float unscaledSeconds) {
     scene.LateUpdatePass();
     scene.FlushDestroys();
     scene.SystemsFrameEnd();
-    // A stop asked for during a long step: the picture of this frame would only delay it.
-    if (App::StopRequested()) {
-        input.EndFrame();
-        return;
-    }
+    if (stopping()) return;
 
     platform.Render(scene);
+    if (stopping()) return;
     scene.SystemsBeforeGui();
     scene.GuiPass();
     scene.SystemsAfterGui();
