@@ -84,6 +84,7 @@ void Gui::RotateAroundPivot(float degrees, Vec2 pivot) {
 
 void Gui::BeforeGui() {
     Input& in = scene.GetInput();
+    drawing = scene.HasPicture() || drawWithoutPicture;
     drawList.Clear();
     SetMatrix(Mat3(1.0f));
     color = backgroundColor = contentColor = Color(1, 1, 1, 1);
@@ -339,6 +340,7 @@ TextSettings Gui::Settings(const GuiStyle& style) const {
 }
 
 void Gui::FillAbs(const Rect& abs, uint32_t packed) {
+    if (!drawing) return;
     drawList.AddQuad(abs, GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV, GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV,
                      packed, nullptr, 0, Top().clip);
 }
@@ -373,6 +375,7 @@ float Gui::LineLeft(const Rect& content, const GuiStyle& style, float lineWidth,
 
 void Gui::DrawText(const Rect& abs, std::string_view text, const GuiStyle& style,
                    const GuiStyleState& state) {
+    if (!drawing) return;
     if (text.empty() || !Fonts()) return;
     const Rect content = style.padding.Shrink(abs);
     layout.Build(*fonts, text, Settings(style), content.width);
@@ -383,6 +386,7 @@ void Gui::DrawText(const Rect& abs, std::string_view text, const GuiStyle& style
 
 void Gui::DrawLayout(const Rect& content, const GuiStyle& style, uint32_t textColor, float xShift,
                      const Rect& clip) {
+    if (!drawing) return;
     const float top = TextTop(content, style);
     const uint32_t tagTint = PackRgba8(Mul(color, contentColor));
     const auto& glyphs = layout.Glyphs();
@@ -508,7 +512,7 @@ std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, 
     }
     const GuiStyleState& state = focused ? style.active : StateFor(style, id);
     DrawBackground(abs, style, state);
-    if (!f) return out;
+    if (!f || !drawing) return out;
     layout.Build(*f, out, Settings(single));
     float shift = 0;
     if (focused && focusId == id) {
@@ -626,6 +630,7 @@ void Gui::EndScrollView() {
 }
 
 void Gui::DrawTexture(const Rect& r, const GuiTexture& texture, const Rect& uv) {
+    if (!drawing) return;
     drawList.AddQuad(Absolute(r), uv.x, uv.y, uv.Right(), uv.Bottom(), PackRgba8(color), &texture, 0,
                      Top().clip);
 }

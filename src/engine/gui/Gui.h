@@ -48,6 +48,9 @@ public:
     // Off: widgets are drawn in their disabled look and ignore the mouse and keyboard.
     bool enabled = true;
     GuiSkin skin = GuiSkin::Default();
+    // In a scene without a picture (a headless run) widgets keep their logic (clicks, sliders,
+    // typing) but build no draw list and lay out no text. On: draw anyway (tests of the layout).
+    bool drawWithoutPicture = false;
 
     const Mat3& Matrix() const { return matrix; }
     // Maps GUI pixels to the screen from now on. Set outside any group or scroll view, it also
@@ -215,6 +218,7 @@ private:
     float candidateGrab = 0;
     bool focusSeen = false, activeSeen = false;
     bool keysConsumed = false;
+    bool drawing = true;  // this pass builds the draw list
     TextFieldState field;
     float thumbGrab = 0;
 

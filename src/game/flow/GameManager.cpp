@@ -102,6 +102,7 @@ void GameManager::OnDestroy() {
 void GameManager::BeginGame() {
     GarageData::Load();
     SettingsData::Load(GetInput().IsMobilePlatform());
+    GetScene().SetTargetFrameRate(SettingsData::FrameCapValue());
     PadBindings::LoadSettings();
     ClanData::Load();
     SocialData::Load();

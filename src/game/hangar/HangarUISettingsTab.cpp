@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Scene.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "game/hangar/HangarFormat.h"
@@ -116,10 +117,28 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
         SettingsData::TouchUI = !touch;
         SettingsData::Save();
     }
+    DrawFrameCap(gui, Rect(r.x, y + 116, 440, 32));
 
     DrawPadSettings(gui, Rect(r.x, y + 116, 620, 76));
 
     DrawKeyBindings(gui, Rect(r.x + 660, r.y, std::min(630.0f, r.width - 660), r.height));
+}
+
+void HangarUI::DrawFrameCap(eng::Gui& gui, const Rect& r) {
+    const int32_t cap = SettingsData::FrameCapValue();
+    std::string value;
+    if (cap < 0)
+        value = Loc::T("как у экрана", "display rate", "跟随屏幕");
+    else if (cap == 0)
+        value = Loc::T("без ограничения", "unlimited", "不限");
+    else
+        value = std::to_string(cap);
+    if (Button(gui, r,
+               fmt::format("{}: {}", Loc::T("Частота кадров", "Frame cap", "帧率上限"), value))) {
+        SettingsData::FrameCap = SettingsData::NextFrameCap(cap);
+        SettingsData::Save();
+        GetScene().SetTargetFrameRate(SettingsData::FrameCap);
+    }
 }
 
 }  // namespace game

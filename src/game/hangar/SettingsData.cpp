@@ -37,6 +37,7 @@ void SettingsData::Load(bool mobilePlatform) {
     CrosshairStyle = p.GetInt("set_chStyle", 0);
     CrosshairColor = p.GetInt("set_chColor", 0);
     TouchUI = p.GetInt("set_touch", mobilePlatform ? 1 : 0) == 1;
+    FrameCap = p.GetInt("set_fps", -1);
     loaded = true;
 }
 
@@ -50,6 +51,7 @@ void SettingsData::Save() {
     p.SetInt("set_chStyle", CrosshairStyle);
     p.SetInt("set_chColor", CrosshairColor);
     p.SetInt("set_touch", TouchUI ? 1 : 0);
+    p.SetInt("set_fps", FrameCap);
     p.Save();
 }
 
@@ -66,6 +68,7 @@ void SettingsData::Reset() {
     FireKey = eng::Key::Space;
     CrosshairStyle = CrosshairColor = 0;
     TouchUI = false;
+    FrameCap = -1;
     loaded = false;
 }
 
@@ -84,6 +87,16 @@ float SettingsData::AimFactor() {
 float SettingsData::ScopeFactor() {
     const float s = std::min(SensScope, SensMax) * 0.56f;
     return s > 0.05f ? s : 0.05f;
+}
+
+int32_t SettingsData::FrameCapValue() {
+    return std::find(FrameCaps.begin(), FrameCaps.end(), FrameCap) != FrameCaps.end() ? FrameCap : -1;
+}
+
+int32_t SettingsData::NextFrameCap(int32_t cap) {
+    const auto at = std::find(FrameCaps.begin(), FrameCaps.end(), cap);
+    if (at == FrameCaps.end() || at + 1 == FrameCaps.end()) return FrameCaps.front();
+    return *(at + 1);
 }
 
 eng::Color SettingsData::CrosshairCol(bool premium) {

@@ -30,6 +30,10 @@ public:
     static inline int32_t CrosshairStyle = 0;  // index into StyleNames
     static inline int32_t CrosshairColor = 0;  // index into Palette
     static inline bool TouchUI = false;
+    // Frames per second the game paces itself to: one of FrameCaps, or -1 (the default) for the
+    // display's refresh rate where it is known, else 60.
+    static inline int32_t FrameCap = -1;
+    static constexpr std::array<int32_t, 5> FrameCaps{-1, 30, 60, 120, 0};  // 0: no limit
 
     // Crosshair and clan-tag colours.
     static const std::array<PaletteEntry, 8> Palette;
@@ -51,6 +55,10 @@ public:
     static float AimFactor();
     static float ScopeFactor();
     static eng::Color CrosshairCol(bool premium);
+    // The stored frame cap if it is one of FrameCaps, else the default.
+    static int32_t FrameCapValue();
+    // The choice after `cap` in FrameCaps, round.
+    static int32_t NextFrameCap(int32_t cap);
 
 private:
     static inline bool loaded = false;

@@ -224,6 +224,9 @@ TEST_F(HangarUITest, SettingsAreSavedAndTheFireKeyIsRebound) {
     EXPECT_EQ(Saved()["set_chColor"], 5);
     Click(kRx + 190, crossY + 44 + 72 + 16);
     EXPECT_EQ(Saved()["set_touch"], 1);
+    Click(kRx + 190, crossY + 44 + 116 + 16);
+    EXPECT_EQ(Saved()["set_fps"], 30);
+    EXPECT_EQ(sim.GetScene().TargetFrameRate(), 30) << "the cap applies at once";
 
     // A new start reads what was saved.
     SettingsData::Reset();
