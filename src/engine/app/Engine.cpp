@@ -4,6 +4,8 @@
 
 #include "engine/app/App.h"
 #include "engine/app/FrameStats.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/DevicePrefs.h"
 #include "engine/render/RenderStats.h"
 
 namespace eng {
@@ -30,6 +32,18 @@ void Engine::Frame(float unscaledSeconds) {
     };
     platform.PollEvents(input);
 
+    if (input.EnteredBackground()) Log::Info("the application went to the background");
+    if (input.EnteredForeground()) Log::Info("the application is back in the foreground");
+    if (input.LowMemory()) Log::Warn("the system is short of memory; dropping caches that can be rebuilt");
+    scene.SystemsAppEvents();
+    // In the background only the frame in which it went there runs (so that the game can pause
+    // and save); after that the frames are empty until it comes back.
+    const bool background = input.InBackground();
+    if (background && !input.EnteredBackground()) {
+        input.EndFrame();
+        return;
+    }
+
     time.BeginFrame(unscaledSeconds);
     while (time.BeginFixedStep()) {
         scene.FixedPass();
@@ -41,11 +55,14 @@ void Engine::Frame(float unscaledSeconds) {
     scene.LateUpdatePass();
     scene.FlushDestroys();
     scene.SystemsFrameEnd();
+    // After the game's own reaction, so that whatever it stored on the way out is on disk.
+    if (input.EnteredBackground()) DevicePrefs().Save();
     const auto updated = Clock::now();
     if (stopping()) return;
 
-    // Out of sight nothing is drawn; the GUI's logic still runs.
-    const bool shown = !platform.Hidden();
+    // Out of sight (a hidden window, an app in the background) nothing is drawn; the GUI's logic
+    // still runs.
+    const bool shown = !platform.Hidden() && !background;
     if (shown) platform.Render(scene);
     const auto rendered = Clock::now();
     if (stopping()) return;
