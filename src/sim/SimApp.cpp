@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -112,6 +113,15 @@ int RunSim(const SimOptions& o, const std::string& commandLine) {
         if (!o.quiet) PrintProgress(p, tty);
     });
     if (!o.quiet && tty) std::fputc('\n', stderr);
+    // What the run cost, for the throughput figures: the workers' own processor time is the
+    // honest measure on a shared machine, where wall time depends on the neighbours.
+    rusage ru{};
+    getrusage(RUSAGE_CHILDREN, &ru);
+    const double cpu = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    double gameTime = 0;
+    for (const BattleResult& r : results) gameTime += r.gameTime;
+    std::fprintf(stderr, "bronya-sim: %zu battles, %.0f s of game time, %.1f s of worker processor time (%.1f battles per processor-minute)\n",
+                 results.size(), gameTime, cpu, cpu > 0 ? results.size() * 60 / cpu : 0.0);
     const bool stopped = stopRequested;
     if (stopped) std::fprintf(stderr, "bronya-sim: stopped; writing the %zu finished battles\n", results.size());
     const int status = WriteAll(dir, results, jobArgs, commandLine, stopped);
