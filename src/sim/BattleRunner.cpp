@@ -48,6 +48,7 @@ BattleResult RunBattle(const SimJob& job, const SimOptions& o) {
     r.job = job;
     r.tank = DrivenTank(job, o.huntAsRabbit);
     r.level = o.level;
+    r.difficulty = o.difficulty;
     const Pilot pilot = BuildPilot();
     r.pilot = PilotName(pilot);
 
@@ -56,6 +57,7 @@ BattleResult RunBattle(const SimJob& job, const SimOptions& o) {
     eng::PreferenceStore& prefs = eng::DevicePrefs();
     prefs.SetInt("selTank", job.tank);
     prefs.SetInt("upg" + std::to_string(job.tank), o.level);
+    prefs.SetInt("set_diff", o.difficulty);
     eng::Random::Seed(job.seed);
 
     eng::Sim world(kStep);

@@ -11,6 +11,7 @@ struct BattleResult {
     SimJob job;
     std::string tank;  // id of the tank the player drove (the mode's own where it picks one)
     int level = 0;
+    int difficulty = 1;   // 0 easy, 1 normal, 2 hard
     std::string pilot;    // "passive" or "autopilot"
     std::string weather;  // Clear, Fog, Night, Rain
     int layout = -1;      // scenery layout of the map, 0 to 4

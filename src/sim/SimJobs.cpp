@@ -80,6 +80,11 @@ std::string TankName(int tank) {
     return game::TankStats::All[tank]->id;
 }
 
+std::string DifficultyName(int difficulty) {
+    static const char* const names[] = {"easy", "normal", "hard"};
+    return difficulty >= 0 && difficulty <= 2 ? names[difficulty] : "?";
+}
+
 std::vector<SimJob> BuildJobs(const SimOptions& o) {
     std::vector<SimJob> jobs;
     for (GameMode mode : o.modes) {
@@ -113,8 +118,8 @@ std::vector<SimJob> ShardJobs(const std::vector<SimJob>& all, int shard, int sha
 std::string JobArguments(const SimOptions& o) {
     std::string tanks;
     for (int t : o.tanks) tanks += (tanks.empty() ? "" : ",") + TankName(t);
-    return fmt::format("--tanks {} --modes {} --battles {} --seed {} --level {} --hunt-role {} --cap {}",
-                       tanks, ModeList(o), o.battles, o.seed, o.level, o.huntAsRabbit ? "rabbit" : "hunter",
+    return fmt::format("--tanks {} --modes {} --battles {} --seed {} --level {} --difficulty {} --hunt-role {} --cap {}",
+                       tanks, ModeList(o), o.battles, o.seed, o.level, DifficultyName(o.difficulty), o.huntAsRabbit ? "rabbit" : "hunter",
                        o.gameTimeCap);
 }
 
@@ -180,6 +185,11 @@ ParsedSim ParseSimArgs(const std::vector<std::string>& args) {
             if (!ParseNumber<uint64_t>(v, o.seed, 0, UINT64_MAX)) return fail("--seed: a non-negative integer");
         } else if (a == "--level") {
             if (!ParseNumber(v, o.level, 0, game::GarageData::MaxUpgrade)) return fail("--level: 0 to 5");
+        } else if (a == "--difficulty") {
+            o.difficulty = -1;
+            for (int d = 0; d <= 2; ++d)
+                if (v == DifficultyName(d)) o.difficulty = d;
+            if (o.difficulty < 0) return fail("--difficulty: easy, normal or hard");
         } else if (a == "--hunt-role") {
             if (v != "hunter" && v != "rabbit") return fail("--hunt-role: hunter or rabbit");
             o.huntAsRabbit = v == "rabbit";
@@ -231,6 +241,7 @@ std::string SimUsage(const std::string& program) {
         "  --battles N          battles per tank and mode (default 10)\n"
         "  --seed S             run seed; each battle's seed derives from it (default 1)\n"
         "  --level L            upgrade level of the player's tank, 0 to 5 (default 0)\n"
+        "  --difficulty D       computer tanks of both sides: easy, normal (default) or hard\n"
         "  --hunt-role ROLE     hunter (default) or rabbit\n"
         "  --cap SECONDS        game time after which a battle stops as \"cap\" (default 600)\n"
         "  --wall-limit SECONDS real time after which a battle is killed as \"hang\" (default 120)\n"

@@ -21,6 +21,7 @@ struct SimOptions {
     int battles = 10;             // per tank and mode (per mode where the mode picks the tank)
     uint64_t seed = 1;
     int level = 0;                // upgrade level of the player's tank, 0 to MaxUpgrade
+    int difficulty = 1;           // computer tanks of both sides: 0 easy, 1 normal, 2 hard
     bool huntAsRabbit = false;    // the hunt's role: hunter (false) or the hunted tank
     double gameTimeCap = 600;     // seconds of game time before a battle is stopped as "cap"
     double wallLimit = 120;       // seconds of real time before a battle is killed as "hang"
@@ -51,6 +52,7 @@ uint64_t BattleSeed(uint64_t runSeed, int tank, GameMode mode, int battle);
 // Whether the mode puts the player into a tank of its own, whatever the garage selects.
 bool ModePicksTank(GameMode mode, bool huntAsRabbit);
 std::string TankName(int tank);
+std::string DifficultyName(int difficulty);
 
 struct ParsedSim {
     SimOptions options;

@@ -66,13 +66,13 @@ void Add(Series& s, const BattleResult& r) {
 }  // namespace
 
 std::string CsvHeader() {
-    return "job,tank,per_mode,level,mode,battle,seed,pilot,weather,layout,outcome,game_time,damage_taken,"
+    return "job,tank,per_mode,level,difficulty,mode,battle,seed,pilot,weather,layout,outcome,game_time,damage_taken,"
            "side_damage_dealt,enemies_destroyed,allies_lost,player_health_left,detail";
 }
 
 std::string CsvRow(const BattleResult& r) {
-    return fmt::format("{},{},{},{},{},{},{},{},{},{},{},{:.2f},{:.1f},{:.1f},{},{},{:.3f},{}", r.job.index, r.tank,
-                       r.job.perModeOnly ? 1 : 0, r.level, game::GameManager::GameModeName(r.job.mode),
+    return fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{:.2f},{:.1f},{:.1f},{},{},{:.3f},{}", r.job.index, r.tank,
+                       r.job.perModeOnly ? 1 : 0, r.level, DifficultyName(r.difficulty), game::GameManager::GameModeName(r.job.mode),
                        r.job.battle, r.job.seed, r.pilot, r.weather, r.layout, r.outcome, r.gameTime,
                        r.damageTaken, r.sideDamageDealt, r.enemiesDestroyed, r.alliesLost, r.playerHealthLeft,
                        Clean(r.detail));
@@ -80,7 +80,7 @@ std::string CsvRow(const BattleResult& r) {
 
 bool ParseCsvRow(const std::string& line, BattleResult& r) {
     const auto f = Fields(line);
-    if (f.size() != 18) return false;
+    if (f.size() != 19) return false;
     long long n = 0;
     double d = 0;
     if (!ToLong(f[0], n)) return false;
@@ -89,29 +89,33 @@ bool ParseCsvRow(const std::string& line, BattleResult& r) {
     r.job.perModeOnly = f[2] == "1";
     if (!ToLong(f[3], n)) return false;
     r.level = static_cast<int>(n);
-    auto mode = game::GameManager::ParseGameMode(f[4]);
+    r.difficulty = -1;
+    for (int level = 0; level <= 2; ++level)
+        if (f[4] == DifficultyName(level)) r.difficulty = level;
+    if (r.difficulty < 0) return false;
+    auto mode = game::GameManager::ParseGameMode(f[5]);
     if (!mode) return false;
     r.job.mode = *mode;
-    if (!ToLong(f[5], n)) return false;
+    if (!ToLong(f[6], n)) return false;
     r.job.battle = static_cast<int>(n);
     try {
-        r.job.seed = std::stoull(f[6]);
+        r.job.seed = std::stoull(f[7]);
     } catch (...) {
         return false;
     }
-    r.pilot = f[7];
-    r.weather = f[8];
-    if (!ToLong(f[9], n)) return false;
+    r.pilot = f[8];
+    r.weather = f[9];
+    if (!ToLong(f[10], n)) return false;
     r.layout = static_cast<int>(n);
-    r.outcome = f[10];
-    if (!ToDouble(f[11], r.gameTime) || !ToDouble(f[12], r.damageTaken) || !ToDouble(f[13], r.sideDamageDealt))
+    r.outcome = f[11];
+    if (!ToDouble(f[12], r.gameTime) || !ToDouble(f[13], r.damageTaken) || !ToDouble(f[14], r.sideDamageDealt))
         return false;
-    if (!ToDouble(f[14], d)) return false;
-    r.enemiesDestroyed = static_cast<int>(d);
     if (!ToDouble(f[15], d)) return false;
+    r.enemiesDestroyed = static_cast<int>(d);
+    if (!ToDouble(f[16], d)) return false;
     r.alliesLost = static_cast<int>(d);
-    if (!ToDouble(f[16], r.playerHealthLeft)) return false;
-    r.detail = f[17];
+    if (!ToDouble(f[17], r.playerHealthLeft)) return false;
+    r.detail = f[18];
     return true;
 }
 

@@ -37,6 +37,7 @@ BattleResult Failed(const SimJob& job, const SimOptions& o, std::string outcome,
     r.job = job;
     r.tank = DrivenTank(job, o.huntAsRabbit);
     r.level = o.level;
+    r.difficulty = o.difficulty;
     r.pilot = PilotName(BuildPilot());
     r.outcome = std::move(outcome);
     r.detail = std::move(detail);

@@ -53,6 +53,7 @@ TEST(SimJobs, RefusesBadArguments) {
         {"--tanks", "all", "--modes", "all", "--battles", "0"},
         {"--tanks", "all", "--modes", "all", "--cap", "-1"},
         {"--tanks", "all", "--modes", "all", "--hunt-role", "fox"},
+        {"--tanks", "all", "--modes", "all", "--difficulty", "insane"},
         {"merge"},                                                 // nothing to merge
     };
     for (const auto& args : bad) EXPECT_FALSE(ParseSimArgs(args).ok) << args.back();
