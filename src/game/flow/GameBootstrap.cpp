@@ -9,11 +9,17 @@
 #include "game/hud/GameHUD.h"
 #include "game/hud/ModulePanel.h"
 #include "game/input/GamepadControls.h"
+#include "game/net/NetGame.h"
 
 namespace game {
 
 void GameBootstrap::Boot(eng::Scene& scene) {
+    if (NetGame::OnSceneReloaded(scene)) return;
     if (scene.Find<GameManager>()) return;
+    BuildGameState(scene, true);
+}
+
+void GameBootstrap::BuildGameState(eng::Scene& scene, bool quickChat) {
     eng::SceneObject* o = scene.Create("GameManager");
     o->SetKeepOnClear(true);
     auto* gm = o->Add<GameManager>();
@@ -21,7 +27,7 @@ void GameBootstrap::Boot(eng::Scene& scene) {
     o->Add<GameHUD>();
     o->Add<HangarUI>();
     o->Add<ModulePanel>();
-    o->Add<ChatHUD>();
+    if (quickChat) o->Add<ChatHUD>();
     o->Add<DamageNumbers>();
     o->Add<GamepadControls>();
     o->Add<eng::StatsOverlay>();  // F3: frame statistics
