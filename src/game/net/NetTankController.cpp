@@ -211,6 +211,8 @@ bool NetTankController::CheckPose(const eng::NetPose& last, const eng::NetPose& 
 
 bool NetTankController::RequestFire(Vec3 origin, Vec3 dir) { return CallServerRpc(kFireServerRpc, origin, dir); }
 
+bool NetTankController::RequestRespawn() { return CallServerRpc(kRequestRespawnServerRpc); }
+
 void NetTankController::ServerFire(eng::ClientId, Vec3 origin, Vec3 dir) {
     if (!Finite(origin) || !Finite(dir) || eng::math::Length(dir) <= 0.00001f) {
         dropped.badShots++;
@@ -227,6 +229,7 @@ void NetTankController::ServerFire(eng::ClientId, Vec3 origin, Vec3 dir) {
         return;
     }
     lastServerShot = now;
+    dropped.acceptedShots++;
     const Vec3 n = eng::math::Normalized(dir);
     eng::RaycastHit hit;
     if (GetScene().System<eng::PhysicsWorld>().Raycast(origin + n * 2.5f, n, 500, hit, eng::QueryTriggers::Ignore) &&
@@ -261,7 +264,7 @@ void NetTankController::Update() {
             PlaceAtSpawn();
             netYaw.Set(0);
             netPitch.Set(6);
-            CallServerRpc(kRequestRespawnServerRpc);
+            RequestRespawn();
         }
         return;
     }

@@ -91,6 +91,7 @@ public:
     // Server: what the checks dropped, for logs and tests.
     struct Dropped {
         int earlyShots = 0, farShots = 0, badShots = 0, liveRespawns = 0;
+        int acceptedShots = 0;  // and what they let through
     };
     const Dropped& DroppedCalls() const { return dropped; }
     // Server: whether an owner pose is acceptable (set as the transform's poseCheck).
@@ -98,6 +99,7 @@ public:
 
     // Owner: asks the server to fire (what the fire input does once the cooldown allows).
     bool RequestFire(eng::Vec3 origin, eng::Vec3 dir);
+    bool RequestRespawn();
 
     // The owner's pause menu, shared with the arena screen shown before a tank exists.
     static void DrawPauseMenu(eng::Gui& gui, eng::Scene& scene, bool& menuOpen, bool& confirmExit);
