@@ -10,10 +10,13 @@
 #include "game/hud/ModulePanel.h"
 #include "game/input/GamepadControls.h"
 #include "game/net/NetGame.h"
+#include "game/world/RobotBossModel.h"
 
 namespace game {
 
 void GameBootstrap::Boot(eng::Scene& scene) {
+    // The boss battle's walking mech is the game's own model.
+    RobotBossModel::Register(scene.GetTemplates());
     if (NetGame::OnSceneReloaded(scene)) return;
     if (scene.Find<GameManager>()) return;
     BuildGameState(scene, true);

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Scene.h"
@@ -120,6 +121,7 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
     DrawFrameCap(gui, Rect(r.x, y + 116, 440, 32));
 
     DrawPadSettings(gui, Rect(r.x, y + 116, 620, 76));
+    DrawDifficultyRow(gui, Rect(r.x, y + 200, 620, 32));
 
     DrawKeyBindings(gui, Rect(r.x + 660, r.y, std::min(630.0f, r.width - 660), r.height));
 }
@@ -138,6 +140,19 @@ void HangarUI::DrawFrameCap(eng::Gui& gui, const Rect& r) {
         SettingsData::FrameCap = SettingsData::NextFrameCap(cap);
         SettingsData::Save();
         GetScene().SetTargetFrameRate(SettingsData::FrameCap);
+    }
+}
+
+void HangarUI::DrawDifficultyRow(eng::Gui& gui, const Rect& row) {
+    Label(gui, Rect(row.x, row.y + 4, 150, 24), Loc::T("Сложность", "Difficulty", "难度"), big);
+    constexpr std::array<Difficulty, 3> levels{Difficulty::Easy, Difficulty::Normal, Difficulty::Hard};
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const bool current = SettingsData::AIDifficulty == levels[i];
+        if (Button(gui, Rect(row.x + 160 + i * 128.0f, row.y, 120, 30), SettingsData::DifficultyName(levels[i]),
+                   current ? Gold : Neutral)) {
+            SettingsData::AIDifficulty = levels[i];
+            SettingsData::Save();
+        }
     }
 }
 

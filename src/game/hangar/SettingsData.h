@@ -6,6 +6,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
+#include "game/ai/Difficulty.h"
 
 namespace game {
 
@@ -30,6 +31,8 @@ public:
     static inline int32_t CrosshairStyle = 0;  // index into StyleNames
     static inline int32_t CrosshairColor = 0;  // index into Palette
     static inline bool TouchUI = false;
+    // Of the computer tanks of both sides; rewards do not depend on it.
+    static inline Difficulty AIDifficulty = Difficulty::Normal;
     // Frames per second the game paces itself to: one of FrameCaps, or -1 (the default) for the
     // display's refresh rate where it is known, else 60.
     static inline int32_t FrameCap = -1;
@@ -41,7 +44,7 @@ public:
     static constexpr eng::Color Gold{0.95f, 0.82f, 0.3f, 1};
     static constexpr float SensMax = 10;  // top of the sensitivity sliders
 
-    // Reads the seven keys and the key-binding table (KeyBindings; a table that cannot be read is
+    // Reads the eight keys and the key-binding table (KeyBindings; a table that cannot be read is
     // logged and the default keys are used); touch controls default to on only on a mobile
     // platform.
     static void Load(bool mobilePlatform);
@@ -52,6 +55,7 @@ public:
     static void Reset();
 
     static std::array<std::string, 4> StyleNames();
+    static std::string DifficultyName(Difficulty d);
     static float AimFactor();
     static float ScopeFactor();
     static eng::Color CrosshairCol(bool premium);

@@ -343,11 +343,10 @@ void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {
     gui.Label(Rect(0, s.y / 2 - 190, s.x, 80), r.headline, center);
     gui.color = saved;
     gui.Label(Rect(0, s.y / 2 - 100, s.x, 300),
-              r.body + fmt::format("Очки: {}\nМонеты: {}\n\nНажмите {} — выйти в ангар", gm.Score(),
-                                   GarageData::Coins,
-                                   GetInput().LastDevice() == eng::InputDevice::Gamepad
-                                       ? PadBindings::CodeName(PadBindings::Get(Action::Pause))
-                                       : HudText::Key(Action::BackToHangar)),
+              r.body + HudText::EndTally(gm.Score(), gm.BattleCoins(), gm.BattleXp(), gm.Kills(), GarageData::Coins,
+                                         GetInput().LastDevice() == eng::InputDevice::Gamepad
+                                             ? PadBindings::CodeName(PadBindings::Get(Action::Pause))
+                                             : HudText::Key(Action::BackToHangar)),
               resultBody);
 }
 

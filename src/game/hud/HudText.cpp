@@ -44,7 +44,16 @@ int HudText::TileSeconds(float cd, float cdTime) {
 }
 
 std::string HudText::Speed(float currentSpeed) {
-    return fmt::format("{:.0f}", std::abs(currentSpeed) * 12);
+    // The driving top speed is 60 % of the catalogue's, so at full speed this shows the
+    // catalogue's km/h: m/s x 3.6 / 0.6.
+    return fmt::format("{:.0f}", std::abs(currentSpeed) * 6);
+}
+
+std::string HudText::EndTally(int score, int battleCoins, int battleXp, int kills, int balance,
+                              const std::string& exitKey) {
+    return fmt::format("Очки: {}\nЗа бой: +{} монет · +{} опыта · уничтожено врагов: {}\nМонеты: {}\n\n"
+                       "Нажмите {} — выйти в ангар",
+                       score, battleCoins, battleXp, kills, balance, exitKey);
 }
 
 std::string HudText::Key(Action a) {

@@ -57,9 +57,13 @@ std::string ModulePanel::Readout(const Health& h, const TankController& drive) {
                        HudText::Speed(drive.CurrentSpeed()));
 }
 
-void ModulePanel::Build(int sel) {
+const TankStats& ModulePanel::Shown(const GameManager& gm) {
+    if (const TankStats* driven = gm.PlayerStats()) return *driven;
+    return *TankStats::All[GarageData::SelectedIndex()];
+}
+
+void ModulePanel::Build(const TankStats& e) {
     if (eng::SceneObject* old = model.Get()) GetScene().DestroyNow(old);
-    const TankStats& e = *TankStats::All[sel];
     eng::SceneObject* m =
         SceneFactory::BuildShowcaseTank(GetScene(), e.wheeled, e.doubleBarrel, e.artillery, e.tankDestroyer);
     m->GetTransform().SetParent(&GetTransform(), false);
@@ -80,7 +84,7 @@ void ModulePanel::Build(int sel) {
     }
     const eng::Vec3 eye = kModelPos + eng::Vec3(5, 1.6f, -7), target = kModelPos + eng::Vec3(0, 0.4f, 0);
     cam->GetTransform().SetPositionAndRotation(eye, eng::math::LookRotation(target - eye));
-    builtFor = sel;
+    builtFor = &e;
 }
 
 void ModulePanel::Update() {
@@ -90,8 +94,8 @@ void ModulePanel::Update() {
         if (eng::Camera* c = cam.Get()) c->SetEnabled(false);
         return;
     }
-    const int sel = GarageData::SelectedIndex();
-    if (!model || builtFor != sel) Build(sel);
+    const TankStats& e = Shown(*gm);
+    if (!model || builtFor != &e) Build(e);
     if (eng::Camera* c = cam.Get()) {
         c->SetEnabled(true);
         const eng::Vec2 s = GetInput().ScreenSize();
@@ -128,7 +132,7 @@ void ModulePanel::OnGUI() {
     eng::Gui& gui = GetScene().System<eng::Gui>();
     EnsureStyles(gui.skin.label);
     const float H = GetInput().ScreenSize().y, top = H - (PB + PH);
-    const TankStats& e = *TankStats::All[GarageData::SelectedIndex()];
+    const TankStats& e = Shown(*gm);
 
     Frame(gui, Rect(PX, top, PW, PH), Color(0.5f, 0.55f, 0.6f, 0.8f));
     gui.Label(Rect(PX, top - 16, PW, 16), "МОДУЛИ — " + e.display, ttl);
