@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
+#include "game/input/TouchControls.h"
 #include "game/net/NetGame.h"
 #include "game/world/SceneFactory.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
         game::NetGame::ServerPort = static_cast<uint16_t>(parsed.options.serverPort);
         game::NetGame::Active = true;
     }
+    game::TouchControls::DebugTouch = parsed.options.debugTouch;
 
     // --battle asks for its battle once, right after the first hangar; later reloads (the
     // online arena and back) boot into the hangar as usual.

@@ -16,6 +16,7 @@
 #include "game/flow/GameManager.h"
 #include "game/hangar/GarageData.h"
 #include "game/hangar/SettingsData.h"
+#include "game/input/TouchControls.h"
 #include "game/net/NetArenaHud.h"
 #include "game/net/NetScoreboard.h"
 #include "game/net/NetTankController.h"
@@ -129,6 +130,8 @@ void NetGame::BuildArena(eng::Scene& scene) {
     camObj->GetTransform().SetPositionAndRotation(eng::Vec3(0, 20, -25), eng::math::Euler(40, 0, 0));
     scene.Create("Scoreboard")->Add<NetScoreboard>();
     scene.Create("NetStatus")->Add<NetArenaHud>();
+    TouchControls::NetMode = true;
+    scene.Create("NetTouch")->Add<TouchControls>();
 }
 
 bool NetGame::CreateManager(eng::Scene& scene) {
@@ -191,6 +194,7 @@ void NetGame::LeaveToHangar(eng::Scene& scene) {
     scene.GetInput().SetCursorLocked(false);
     scene.GetInput().SetCursorVisible(true);
     Active = false;
+    TouchControls::NetMode = false;
     if (eng::NetworkManager* m = manager.Get()) {
         m->Shutdown(false);
         scene.DestroyNow(&m->Object());

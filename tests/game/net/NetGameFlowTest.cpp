@@ -15,6 +15,7 @@
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
 #include "game/hud/ChatHUD.h"
+#include "game/input/TouchControls.h"
 #include "game/net/NetArenaHud.h"
 #include "game/net/NetScoreboard.h"
 #include "game/world/Weather.h"
@@ -43,7 +44,7 @@ std::string MapOf(eng::Scene& scene) {
     std::string text;
     for (const eng::SceneObject* root : scene.Roots()) {
         if (root->Get<eng::Camera>() || root->Get<eng::Light>() || root->Get<NetScoreboard>() ||
-            root->Get<NetArenaHud>() || root->Name() == "NetworkManager")
+            root->Get<NetArenaHud>() || root->Name() == "NetworkManager" || root->Name() == "NetTouch")
             continue;
         Describe(*root, text);
     }
@@ -90,6 +91,8 @@ TEST_F(NetGameFlow, LeavingAndComingBackMakesAFreshManagerAndNoQuickChat) {
         EXPECT_FALSE(scene.Find<GameManager>());
         EXPECT_TRUE(scene.FindObject("Scoreboard"));
         EXPECT_TRUE(scene.FindObject("MainCamera"));
+        EXPECT_TRUE(scene.FindObject("NetTouch"));
+        EXPECT_TRUE(TouchControls::NetMode);
         eng::NetworkManager* m = NetGame::Transport();
         EXPECT_TRUE(m);
         if (!m) return nullptr;
@@ -117,6 +120,7 @@ TEST_F(NetGameFlow, LeavingAndComingBackMakesAFreshManagerAndNoQuickChat) {
     ASSERT_TRUE(scene.Find<GameManager>());
     EXPECT_EQ(GameManager::Instance()->CurrentMode(), GameManager::Mode::Hangar);
     EXPECT_FALSE(scene.Find<ChatHUD>());  // until the game is restarted
+    EXPECT_FALSE(TouchControls::NetMode);
     EXPECT_EQ(GarageData::Coins, 4321);
     EXPECT_TRUE(scene.FindAll<NetTankController>().empty());
 
