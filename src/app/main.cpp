@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
+#include "game/input/TouchControls.h"
 #include "game/world/SceneFactory.h"
 
 int main(int argc, char** argv) {
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         }
     }
     if (parsed.options.seed) eng::Random::Seed(*parsed.options.seed);
+    game::TouchControls::DebugTouch = parsed.options.debugTouch;
 
     // --battle asks for its battle once, right after the first hangar; later reloads (the
     // online arena and back) boot into the hangar as usual.

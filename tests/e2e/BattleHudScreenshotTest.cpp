@@ -12,7 +12,7 @@
 #include <string>
 
 #include "../game/flow/GameManagerPeer.h"
-#include "CaptureWindow.h"
+#include "GameWindow.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Scene.h"
@@ -35,35 +35,9 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080;
 
-class BattleHudScreenshot : public ::testing::Test {
+class BattleHudScreenshot : public e2e::GameWindowTest {
 protected:
-    void SetUp() override {
-        dir = e2e::FreshDataDir("hud");
-        ASSERT_FALSE(dir.empty());
-        eng::OpenDevicePrefs(dir / "prefs.json");
-        GarageData::Reset();
-        SettingsData::Reset();
-        TankRegistry::Clear();
-
-        std::string error;
-        platform = e2e::OpenCaptureWindow(kW, kH, error);
-        ASSERT_TRUE(platform) << error;
-        sim = std::make_unique<eng::Sim>(1.0f / 60, platform.get());
-        GameBootstrap::Boot(sim->GetScene());
-        gm = GameManager::Instance();
-        ASSERT_NE(gm, nullptr);
-        sim->Step(30);  // the window system's first events
-    }
-    void TearDown() override {
-        sim.reset();
-        platform.reset();
-        TankRegistry::Clear();
-        GarageData::Reset();
-        SettingsData::Reset();
-        eng::DevicePrefs() = eng::PreferenceStore();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    BattleHudScreenshot() : GameWindowTest(kW, kH, "hud") {}
 
     void StartBattle() {
         gm->RequestBattle(GameManager::GameMode::TeamBattle);
@@ -105,10 +79,6 @@ protected:
     }
     void ClickAt(float x, float y) { sim->Click(eng::Vec2(x, static_cast<float>(kH) - y)); }
 
-    std::filesystem::path dir;
-    std::unique_ptr<eng::SdlPlatform> platform;
-    std::unique_ptr<eng::Sim> sim;
-    GameManager* gm = nullptr;
     Health* enemy = nullptr;
 };
 

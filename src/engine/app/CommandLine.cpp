@@ -187,6 +187,7 @@ const OptionTable<AppOptions>& AppTable() {
              o.frameCap = static_cast<int>(n);
              return std::string();
          }},
+        Flag("--debug-touch", "show the touches and the touch layer's values", &O::debugTouch),
         Text("--render-icon", "FILE", "draw the game's icon (the hangar's tank) to FILE as PNG and exit",
              &O::renderIcon),
         {"--size", "N",

@@ -39,6 +39,7 @@ struct AppOptions {
     bool autopilot = false;  // the computer plays the player's tank
     std::optional<uint64_t> seed;
     std::string screenshot;  // PNG of the last frame
+    bool debugTouch = false;  // draw the touch layer's diagnostic overlay
     std::string stats;       // one JSON line of frame statistics per second goes here
     std::optional<int> frameCap;  // frames per second, 0 unlimited; overrides the game's setting
     std::string renderIcon;  // draw the game's icon into this PNG and exit

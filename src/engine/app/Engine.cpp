@@ -5,6 +5,8 @@
 #include "engine/app/FrameStats.h"
 #include "engine/render/RenderStats.h"
 #include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/DevicePrefs.h"
 
 namespace eng {
 namespace {
@@ -23,6 +25,18 @@ void Engine::Frame(float unscaledSeconds) {
     Time& time = scene.GetTime();
     platform.PollEvents(input);
 
+    if (input.EnteredBackground()) Log::Info("the application went to the background");
+    if (input.EnteredForeground()) Log::Info("the application is back in the foreground");
+    if (input.LowMemory()) Log::Warn("the system is short of memory; dropping caches that can be rebuilt");
+    scene.SystemsAppEvents();
+    // In the background only the frame in which it went there runs (so that the game can pause
+    // and save); after that the frames are empty until it comes back.
+    const bool background = input.InBackground();
+    if (background && !input.EnteredBackground()) {
+        input.EndFrame();
+        return;
+    }
+
     time.BeginFrame(unscaledSeconds);
     while (time.BeginFixedStep()) {
         scene.FixedPass();
@@ -34,6 +48,8 @@ void Engine::Frame(float unscaledSeconds) {
     scene.LateUpdatePass();
     scene.FlushDestroys();
     scene.SystemsFrameEnd();
+    // After the game's own reaction, so that whatever it stored on the way out is on disk.
+    if (input.EnteredBackground()) DevicePrefs().Save();
     const auto updated = Clock::now();
     // A stop asked for during a long step: the picture of this frame would only delay it.
     if (App::StopRequested()) {
@@ -41,8 +57,9 @@ void Engine::Frame(float unscaledSeconds) {
         return;
     }
 
-    // Out of sight nothing is drawn; the GUI's logic still runs.
-    const bool shown = !platform.Hidden();
+    // Out of sight (a hidden window, an app in the background) nothing is drawn; the GUI's logic
+    // still runs.
+    const bool shown = !platform.Hidden() && !background;
     if (shown) platform.Render(scene);
     const auto rendered = Clock::now();
     scene.SystemsBeforeGui();

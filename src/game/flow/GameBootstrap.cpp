@@ -9,6 +9,7 @@
 #include "game/hud/GameHUD.h"
 #include "game/hud/ModulePanel.h"
 #include "game/input/GamepadControls.h"
+#include "game/input/TouchControls.h"
 #include "game/world/RobotBossModel.h"
 
 namespace game {
@@ -20,10 +21,11 @@ void GameBootstrap::Boot(eng::Scene& scene) {
     eng::SceneObject* o = scene.Create("GameManager");
     o->SetKeepOnClear(true);
     auto* gm = o->Add<GameManager>();
-    // Each screen draws only in its own state. The touch controls join after the module panel.
+    // Each screen draws only in its own state.
     o->Add<GameHUD>();
     o->Add<HangarUI>();
     o->Add<ModulePanel>();
+    o->Add<TouchControls>();
     o->Add<ChatHUD>();
     o->Add<DamageNumbers>();
     o->Add<GamepadControls>();

@@ -108,6 +108,8 @@ private:
     // Takes the next key press as the fire key while waiting for one; true when it did.
     bool CaptureFireKey(eng::Gui& gui);
     void DrawSettingsContent(eng::Gui& gui, const eng::Rect& r);
+    // The touch layer's size and opacity sliders from `y` down; returns the y below them.
+    float DrawTouchRows(eng::Gui& gui, const eng::Rect& r, float y);
     // Easy / Normal / Hard for the computer tanks, one row.
     void DrawDifficultyRow(eng::Gui& gui, const eng::Rect& row);
     // The key-binding list: takes the next key press for the binding waiting for one (Escape

@@ -118,12 +118,32 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
         SettingsData::TouchUI = !touch;
         SettingsData::Save();
     }
-    DrawFrameCap(gui, Rect(r.x, y + 116, 440, 32));
-
-    DrawPadSettings(gui, Rect(r.x, y + 116, 620, 76));
-    DrawDifficultyRow(gui, Rect(r.x, y + 200, 620, 32));
+    const float below = DrawTouchRows(gui, r, y + 116);
+    DrawFrameCap(gui, Rect(r.x, below + 8, 440, 32));
+    DrawPadSettings(gui, Rect(r.x, below + 48, 620, 76));
+    DrawDifficultyRow(gui, Rect(r.x, below + 132, 620, 32));
 
     DrawKeyBindings(gui, Rect(r.x + 660, r.y, std::min(630.0f, r.width - 660), r.height));
+}
+
+float HangarUI::DrawTouchRows(eng::Gui& gui, const Rect& r, float y) {
+    // Whole percents: the slider's value is rounded so that a small drag saves one clear number.
+    const auto percent = [&](float rowY, const std::string& name, int32_t& value, int32_t lo, int32_t hi) {
+        const int32_t shown = std::clamp(value, lo, hi);
+        Label(gui, Rect(r.x, rowY, 360, 24), fmt::format("{}: {}%", name, shown), big);
+        const float v = gui.HorizontalSlider(Rect(r.x + 360, rowY + 6, 240, 18), static_cast<float>(shown),
+                                             static_cast<float>(lo), static_cast<float>(hi));
+        const int32_t picked = static_cast<int32_t>(std::lround(v));
+        if (picked != shown) {
+            value = picked;
+            SettingsData::Save();
+        }
+    };
+    percent(y, Loc::T("Размер сенсорных кнопок", "Touch controls size", "触屏按键大小"), SettingsData::TouchSize,
+            SettingsData::kTouchSizeMin, SettingsData::kTouchSizeMax);
+    percent(y + 36, Loc::T("Непрозрачность кнопок", "Touch controls opacity", "触屏按键不透明度"),
+            SettingsData::TouchOpacity, SettingsData::kTouchOpacityMin, SettingsData::kTouchOpacityMax);
+    return y + 72;
 }
 
 void HangarUI::DrawFrameCap(eng::Gui& gui, const Rect& r) {

@@ -37,6 +37,8 @@ void SettingsData::Load(bool mobilePlatform) {
     CrosshairStyle = p.GetInt("set_chStyle", 0);
     CrosshairColor = p.GetInt("set_chColor", 0);
     TouchUI = p.GetInt("set_touch", mobilePlatform ? 1 : 0) == 1;
+    TouchSize = p.GetInt("set_touchSize", 100);
+    TouchOpacity = p.GetInt("set_touchAlpha", 100);
     AIDifficulty = DifficultyFromInt(p.GetInt("set_diff", static_cast<int32_t>(Difficulty::Normal)));
     FrameCap = p.GetInt("set_fps", -1);
     loaded = true;
@@ -52,6 +54,8 @@ void SettingsData::Save() {
     p.SetInt("set_chStyle", CrosshairStyle);
     p.SetInt("set_chColor", CrosshairColor);
     p.SetInt("set_touch", TouchUI ? 1 : 0);
+    p.SetInt("set_touchSize", TouchSize);
+    p.SetInt("set_touchAlpha", TouchOpacity);
     p.SetInt("set_diff", static_cast<int32_t>(AIDifficulty));
     p.SetInt("set_fps", FrameCap);
     p.Save();
@@ -70,6 +74,7 @@ void SettingsData::Reset() {
     FireKey = eng::Key::Space;
     CrosshairStyle = CrosshairColor = 0;
     TouchUI = false;
+    TouchSize = TouchOpacity = 100;
     AIDifficulty = Difficulty::Normal;
     FrameCap = -1;
     loaded = false;

@@ -16,6 +16,7 @@
 #include "game/hud/PlayerParts.h"
 #include "game/input/PadBindings.h"
 #include "game/input/PlayerActions.h"
+#include "game/input/TankInput.h"
 #include "game/tank/TankController.h"
 #include "game/weapons/ArtilleryController.h"
 #include "game/weapons/ShellInfo.h"
@@ -173,7 +174,7 @@ void GameHUD::OnGUI() {
     DrawConsumables(gui, *gm);
     DrawMinimap(gui, *gm);
     if (arty) DrawArtyReload(gui, *arty);
-    DrawKeyHelp(gui);
+    if (!TankInput::TA()) DrawKeyHelp(gui);  // the keys do not drive under touch control
     if (gm->GameOver()) {
         DrawEndScreen(gui, *gm);
         return;
@@ -202,6 +203,9 @@ void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
         gui.Label(r, text, s);
         gui.color = saved;
     };
+    // Under touch control the strike buttons show these counters, and the lines would lie under
+    // the buttons' grid.
+    if (TankInput::TA()) return;
     constexpr float kReady = 0.05f;
     if (const int left = gm.AirstrikesLeft(); left > 0) {
         const float cd = gm.AirstrikeCdLeft();

@@ -224,7 +224,7 @@ TEST_F(HangarUITest, SettingsAreSavedAndTheFireKeyIsRebound) {
     EXPECT_EQ(Saved()["set_chColor"], 5);
     Click(kRx + 190, crossY + 44 + 72 + 16);
     EXPECT_EQ(Saved()["set_touch"], 1);
-    Click(kRx + 190, crossY + 44 + 116 + 16);
+    Click(kRx + 190, crossY + 44 + 116 + 72 + 8 + 16);  // below the touch rows
     EXPECT_EQ(Saved()["set_fps"], 30);
     EXPECT_EQ(sim.GetScene().TargetFrameRate(), 30) << "the cap applies at once";
 
@@ -236,6 +236,29 @@ TEST_F(HangarUITest, SettingsAreSavedAndTheFireKeyIsRebound) {
     EXPECT_EQ(SettingsData::FireKey, eng::Key::Space);
     EXPECT_EQ(SettingsData::CrosshairColor, 5);
     EXPECT_TRUE(SettingsData::TouchUI);
+}
+
+TEST_F(HangarUITest, TabsAndTheTouchRowsWorkByFinger) {
+    Boot();
+    const auto tap = [&](float x, float y) {
+        sim.SetTouches({eng::Touch{0, {x, kH - y}, eng::Vec2(0), eng::TouchPhase::Began}});
+        sim.Step();
+        sim.SetTouches({eng::Touch{0, {x, kH - y}, eng::Vec2(0), eng::TouchPhase::Ended}});
+        sim.Step();
+    };
+    const float x0 = (kW - (6 * 150 + 5 * 8)) / 2;
+    tap(x0 + 158.0f * 3 + 75, 34);  // the settings tab
+    sim.StepSeconds(0.3);
+    ASSERT_EQ(sim.GetScene().Find<HangarUI>()->CurrentTab(), Tab::Settings);
+
+    const float rowsY = kRy + 40 + 46 + 36 + 46 + 76 + 44 + 116;
+    tap(kRx + 360 + 239, rowsY + 6 + 9);  // the size slider's right end
+    EXPECT_EQ(SettingsData::TouchSize, SettingsData::kTouchSizeMax);
+    EXPECT_EQ(Saved()["set_touchSize"], 150);
+    tap(kRx + 360 + 1, rowsY + 36 + 6 + 9);  // the opacity slider's left end
+    EXPECT_EQ(SettingsData::TouchOpacity, SettingsData::kTouchOpacityMin);
+    EXPECT_EQ(Saved()["set_touchAlpha"], 30);
+    EXPECT_FALSE(sim.GetInput().GetMouseButton(eng::MouseButton::Left));
 }
 
 TEST_F(HangarUITest, FriendsAndPlatoonThroughTheTab) {

@@ -76,10 +76,12 @@ TEST_F(SettingsDataTest, SaveWritesEveryKeyOnlyAfterLoad) {
     SettingsData::FireKey = 'f';
     SettingsData::TouchUI = true;
     SettingsData::Language = Lang::ZH;
+    SettingsData::TouchSize = 135;
+    SettingsData::TouchOpacity = 60;
     SettingsData::AIDifficulty = Difficulty::Hard;
     SettingsData::Save();
     const auto saved = ReadFile();
-    EXPECT_EQ(saved.size(), 9u);
+    EXPECT_EQ(saved.size(), 11u);  // the seven settings, frame cap, difficulty, touch size and opacity
     EXPECT_EQ(saved["set_diff"], 2);
     EXPECT_EQ(saved["set_fireKey"], 'f');
     EXPECT_EQ(saved["set_touch"], 1);
@@ -89,6 +91,8 @@ TEST_F(SettingsDataTest, SaveWritesEveryKeyOnlyAfterLoad) {
     SettingsData::Load(false);
     EXPECT_EQ(SettingsData::FireKey, 'f');
     EXPECT_TRUE(SettingsData::TouchUI);
+    EXPECT_EQ(SettingsData::TouchSize, 135);
+    EXPECT_EQ(SettingsData::TouchOpacity, 60);
     EXPECT_EQ(SettingsData::AIDifficulty, Difficulty::Hard);
 }
 
