@@ -15,17 +15,28 @@ namespace game {
 
 namespace math = eng::math;
 
+Autopilot* Autopilot::Install(eng::SceneObject& tank) {
+    // Everything is added here, not in a start hook: the scene must not gain components while
+    // it runs its start hooks.
+    if (!tank.Get<TankCommands>()) tank.Add<TankCommands>();
+    EnemyAI* ai = tank.Add<EnemyAI>();
+    ai->advisory = true;
+    auto* pilot = tank.Add<Autopilot>();
+    pilot->brain = ai;
+    return pilot;
+}
+
 void Autopilot::Start() {
     commands = Get<TankCommands>();
-    if (!commands) commands = Object().Add<TankCommands>();
+    if (!commands) return;
     commands->filler = TankCommands::Filler::External;
     commands->command = TankCommand{};
     gun = Get<TurretController>();
     arty = Get<ArtilleryController>();
     if (auto* kit = Get<Consumables>()) kit->autoUse = true;
 
-    EnemyAI* ai = Object().Add<EnemyAI>();
-    ai->advisory = true;
+    EnemyAI* ai = brain.Get();
+    if (!ai) return;
     ai->difficulty = Difficulty::Normal;
     if (TurretController* g = gun.Get()) {
         ai->turret = g->turret;
@@ -42,7 +53,6 @@ void Autopilot::Start() {
         ai->projectileSpeed = a->directSpeed;
     }
     if (const auto* drive = Get<TankController>()) ai->moveSpeed = drive->maxForwardSpeed;
-    brain = ai;
 }
 
 void Autopilot::Update() {

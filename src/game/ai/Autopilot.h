@@ -3,6 +3,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
+namespace eng {
+class SceneObject;
+}
+
 namespace game {
 
 class EnemyAI;
@@ -19,6 +23,8 @@ class Autopilot : public eng::Component {
 public:
     float steerGain = 1.0f / 30;  // steering per degree of hull heading error
 
+    // Puts the autopilot and its brain on a built tank (a TankCommands record too, if missing).
+    static Autopilot* Install(eng::SceneObject& tank);
     EnemyAI* Brain() const { return brain.Get(); }
 
     // Before the tank's own components read the record (and after the record's own update).

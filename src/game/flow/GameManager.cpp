@@ -205,7 +205,7 @@ void GameManager::BuildCommon() {
     }
 
     stats->ApplyTo(*root, level);
-    if (autopilot) root->Add<Autopilot>();
+    if (autopilot) Autopilot::Install(*root);
     // The crew skill shortens the gun reload and the consumables' cooldown; it works on the
     // catalogue values, so it comes after ApplyTo.
     if (const float s = GarageData::CrewSkill; s > 0) {

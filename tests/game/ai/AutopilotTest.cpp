@@ -41,7 +41,7 @@ TEST(AutopilotTest, DrivesAtAnEnemyLaysTheGunAndHitsIt) {
     const TankRig rig = SceneFactory::BuildPlayer(scene, {0, 0.8f, 0}, TankStats::T34);
     eng::SceneObject* tank = rig.root.Get();
     TankStats::T34.ApplyTo(*tank, 0);
-    auto* pilot = tank->Add<Autopilot>();
+    Autopilot* pilot = Autopilot::Install(*tank);
     // An enemy 45 m off to the right, standing still.
     testing::TankFixture enemy = testing::TankFixture::Make(scene, Team::Enemy, {45, 0.7f, 10}, 1e6f);
 
