@@ -2,11 +2,11 @@
 
 #include <chrono>
 
-#include "engine/app/FrameStats.h"
-#include "engine/render/RenderStats.h"
 #include "engine/app/App.h"
+#include "engine/app/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/DevicePrefs.h"
+#include "engine/render/RenderStats.h"
 
 namespace eng {
 namespace {
@@ -23,6 +23,13 @@ void Engine::Frame(float unscaledSeconds) {
     const auto start = Clock::now();
     Input& input = scene.GetInput();
     Time& time = scene.GetTime();
+    // A stop asked for during a long part of the frame (a battle's set-up, a large window's
+    // picture) ends the frame there: the rest would only delay it.
+    auto stopping = [&input] {
+        if (!App::StopRequested()) return false;
+        input.EndFrame();
+        return true;
+    };
     platform.PollEvents(input);
 
     if (input.EnteredBackground()) Log::Info("the application went to the background");
@@ -51,17 +58,14 @@ void Engine::Frame(float unscaledSeconds) {
     // After the game's own reaction, so that whatever it stored on the way out is on disk.
     if (input.EnteredBackground()) DevicePrefs().Save();
     const auto updated = Clock::now();
-    // A stop asked for during a long step: the picture of this frame would only delay it.
-    if (App::StopRequested()) {
-        input.EndFrame();
-        return;
-    }
+    if (stopping()) return;
 
     // Out of sight (a hidden window, an app in the background) nothing is drawn; the GUI's logic
     // still runs.
     const bool shown = !platform.Hidden() && !background;
     if (shown) platform.Render(scene);
     const auto rendered = Clock::now();
+    if (stopping()) return;
     scene.SystemsBeforeGui();
     scene.GuiPass();
     scene.SystemsAfterGui();
