@@ -10,6 +10,7 @@
 #include "game/hud/ModulePanel.h"
 #include "game/input/GamepadControls.h"
 #include "game/input/TouchControls.h"
+#include "game/net/NetGame.h"
 #include "game/world/RobotBossModel.h"
 
 namespace game {
@@ -17,7 +18,12 @@ namespace game {
 void GameBootstrap::Boot(eng::Scene& scene) {
     // The boss battle's walking mech is the game's own model.
     RobotBossModel::Register(scene.GetTemplates());
+    if (NetGame::OnSceneReloaded(scene)) return;
     if (scene.Find<GameManager>()) return;
+    BuildGameState(scene, true);
+}
+
+void GameBootstrap::BuildGameState(eng::Scene& scene, bool quickChat) {
     eng::SceneObject* o = scene.Create("GameManager");
     o->SetKeepOnClear(true);
     auto* gm = o->Add<GameManager>();
@@ -26,7 +32,7 @@ void GameBootstrap::Boot(eng::Scene& scene) {
     o->Add<HangarUI>();
     o->Add<ModulePanel>();
     o->Add<TouchControls>();
-    o->Add<ChatHUD>();
+    if (quickChat) o->Add<ChatHUD>();
     o->Add<DamageNumbers>();
     o->Add<GamepadControls>();
     o->Add<eng::StatsOverlay>();  // F3: frame statistics

@@ -9,6 +9,7 @@
 #include "game/hangar/ClanData.h"
 #include "game/hangar/GarageData.h"
 #include "game/hangar/Loc.h"
+#include "game/net/NetGame.h"
 #include "game/hangar/SocialData.h"
 #include "game/tank/TankStats.h"
 
@@ -323,11 +324,10 @@ void HangarUI::DrawMainScreen(eng::Gui& gui, float W, float H) {
         return;
     }
     if (Button(gui, Rect(476, y, 150, 50), Loc::T("ВЗВОД", "PLATOON", "小队"))) OpenTab(Tab::Friends);
-    // The online arena is not in this build yet: the button is shown, disabled, with a note.
-    Button(gui, Rect(636, y, 220, 50), Loc::T("МУЛЬТИПЛЕЕР (онлайн)", "MULTIPLAYER", "多人(在线)"), Neutral,
-           false);
-    Label(gui, Rect(866, y + 13, 420, 24),
-          Loc::T("Онлайн-режим появится позже", "Online mode is coming later", "在线模式即将推出"), mid);
+    if (Button(gui, Rect(636, y, 220, 50), Loc::T("МУЛЬТИПЛЕЕР (онлайн)", "MULTIPLAYER", "多人(在线)"), Neutral)) {
+        NetGame::RequestClient(GetScene());
+        return;
+    }
 }
 
 void HangarUI::DrawTabPanel(eng::Gui& gui, float W, float H) {

@@ -143,7 +143,7 @@ TEST(CommandLine, ServerOptions) {
                                                {"--bind", "1.2.3.4:80"},
                                                {"--bind", "a b"},
                                                {"--max-players", "0"},
-                                               {"--max-players", "257"}})
+                                               {"--max-players", "65"}})
         EXPECT_FALSE(ParseServerOptions(args).ok) << testing::PrintToString(args);
 }
 
