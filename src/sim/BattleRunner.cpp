@@ -1,5 +1,8 @@
 #include "sim/BattleRunner.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "engine/app/Sim.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/DevicePrefs.h"
@@ -25,12 +28,6 @@ std::string WeatherName(game::WeatherKind w) {
     return "?";
 }
 
-// Puts a pilot into the player's tank once the battle is built. The one place where the
-// computer's tank brain takes the player's controls.
-void SeatPilot(Pilot p, game::GameManager&) {
-    if (p == Pilot::Passive) return;  // the tank stands where it starts and never fires
-}
-
 }  // namespace
 
 std::string DrivenTank(const SimJob& job, bool huntAsRabbit) {
@@ -38,8 +35,6 @@ std::string DrivenTank(const SimJob& job, bool huntAsRabbit) {
     if (job.mode == GameMode::Hunt && huntAsRabbit) return game::TankStats::X47.id;
     return TankName(job.tank);
 }
-
-Pilot BuildPilot() { return Pilot::Passive; }
 
 std::string PilotName(Pilot p) { return p == Pilot::Autopilot ? "autopilot" : "passive"; }
 
@@ -49,8 +44,7 @@ BattleResult RunBattle(const SimJob& job, const SimOptions& o) {
     r.tank = DrivenTank(job, o.huntAsRabbit);
     r.level = o.level;
     r.difficulty = o.difficulty;
-    const Pilot pilot = BuildPilot();
-    r.pilot = PilotName(pilot);
+    r.pilot = PilotName(o.pilot);
 
     // A clean garage in the in-memory device store (never opened on a file): the tank selected
     // and upgraded, nothing else.
@@ -69,6 +63,9 @@ BattleResult RunBattle(const SimJob& job, const SimOptions& o) {
         return r;
     }
     gm->HuntAsRabbit = o.huntAsRabbit;
+    // The autopilot takes the player's tank as the battle builds it; a passive tank stands where
+    // it starts and never fires.
+    gm->autopilot = o.pilot == Pilot::Autopilot;
     gm->RequestBattle(job.mode);
     world.Step();
     if (!gm->IsPlaying()) {
@@ -78,14 +75,25 @@ BattleResult RunBattle(const SimJob& job, const SimOptions& o) {
     }
     r.weather = WeatherName(game::Weather::Current);
     r.layout = game::MapBuilder::LastLayout();
-    SeatPilot(pilot, *gm);
 
+    // Hit points actually lost per hit: a hit's amount may exceed what was left (a shell into a
+    // nearly dead tank, a kill by an overwhelming blow), so each holder's last seen hit points
+    // are kept until it dies.
+    std::unordered_map<const game::Health*, float> seen;
     const game::Health::HandlerId watcher = game::Health::AddHitWatcher([&](game::Health& h, float amount) {
         const bool killed = h.current <= 0;
+        auto it = seen.find(&h);
+        const float before = it != seen.end() ? it->second : std::max(h.maxHealth, h.current + amount);
+        const double lost = std::clamp(before - std::max(0.0f, h.current), 0.0f, amount);
+        if (killed) {
+            if (it != seen.end()) seen.erase(it);
+        } else {
+            seen[&h] = h.current;
+        }
         if (&h == gm->PlayerHealth()) {
-            r.damageTaken += amount;
+            r.damageTaken += lost;
         } else if (h.team == game::Team::Enemy) {
-            r.sideDamageDealt += amount;
+            r.sideDamageDealt += lost;
             r.enemiesDestroyed += killed;
         } else {
             r.alliesLost += killed;

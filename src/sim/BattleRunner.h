@@ -18,7 +18,7 @@ struct BattleResult {
     // win, loss, cap (the game-time cap came first), crash, hang
     std::string outcome;
     double gameTime = 0;          // seconds of game time played
-    double damageTaken = 0;       // hit points the player's tank lost
+    double damageTaken = 0;       // hit points the player's tank lost (not more than it had)
     double sideDamageDealt = 0;   // hit points the enemy side lost (to the player and allies)
     int enemiesDestroyed = 0;
     int alliesLost = 0;           // allied computer tanks (and the convoy truck) destroyed
@@ -26,8 +26,6 @@ struct BattleResult {
     std::string detail;           // why a battle failed
 };
 
-// Who drives the player's tank in this build.
-Pilot BuildPilot();
 std::string PilotName(Pilot p);
 // Id of the tank the player drives in this job.
 std::string DrivenTank(const SimJob& job, bool huntAsRabbit);

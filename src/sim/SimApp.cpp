@@ -57,8 +57,8 @@ void PrintProgress(const WorkerPool::Progress& p, bool tty) {
     }
 }
 
-int WriteAll(const fs::path& dir, const std::vector<BattleResult>& results, const std::string& jobArgs,
-             const std::string& commandLine, bool stopped) {
+int WriteAll(const fs::path& dir, const std::vector<BattleResult>& results, const SimOptions& o,
+             const std::string& jobArgs, const std::string& commandLine, bool stopped) {
     WriteCsv(dir / "battles.csv", results);
     const Summary summary = Summarise(results);
     WriteSummaryCsv(dir / "summary.csv", summary);
@@ -67,7 +67,7 @@ int WriteAll(const fs::path& dir, const std::vector<BattleResult>& results, cons
     info.commit = BRONYA_COMMIT;
     info.jobArguments = jobArgs;
     info.commandLine = commandLine;
-    info.pilot = results.empty() ? PilotName(BuildPilot()) : results.front().pilot;
+    info.pilot = results.empty() ? PilotName(o.pilot) : results.front().pilot;
     info.stopped = stopped;
     for (const BattleResult& r : results) info.failed += r.outcome == "crash" || r.outcome == "hang";
     WriteReport(dir / "report.html", summary, info);
@@ -124,7 +124,7 @@ int RunSim(const SimOptions& o, const std::string& commandLine) {
                  results.size(), gameTime, cpu, cpu > 0 ? results.size() * 60 / cpu : 0.0);
     const bool stopped = stopRequested;
     if (stopped) std::fprintf(stderr, "bronya-sim: stopped; writing the %zu finished battles\n", results.size());
-    const int status = WriteAll(dir, results, jobArgs, commandLine, stopped);
+    const int status = WriteAll(dir, results, o, jobArgs, commandLine, stopped);
     return stopped ? 130 : status;
 }
 
@@ -163,7 +163,7 @@ int MergeRuns(const std::vector<std::string>& dirs, const SimOptions& o, const s
     std::ofstream(dir / "run.txt", std::ios::binary) << jobArgs << "\nmerged from " << dirs.size() << " folders\n";
     std::vector<BattleResult> all;
     for (auto& [index, r] : byJob) all.push_back(r);
-    return WriteAll(dir, all, jobArgs, commandLine, false);
+    return WriteAll(dir, all, o, jobArgs, commandLine, false);
 }
 
 int ReplayBattle(const SimOptions& o) {

@@ -118,9 +118,9 @@ std::vector<SimJob> ShardJobs(const std::vector<SimJob>& all, int shard, int sha
 std::string JobArguments(const SimOptions& o) {
     std::string tanks;
     for (int t : o.tanks) tanks += (tanks.empty() ? "" : ",") + TankName(t);
-    return fmt::format("--tanks {} --modes {} --battles {} --seed {} --level {} --difficulty {} --hunt-role {} --cap {}",
+    return fmt::format("--tanks {} --modes {} --battles {} --seed {} --level {} --difficulty {} --hunt-role {} --pilot {} --cap {}",
                        tanks, ModeList(o), o.battles, o.seed, o.level, DifficultyName(o.difficulty), o.huntAsRabbit ? "rabbit" : "hunter",
-                       o.gameTimeCap);
+                       o.pilot == Pilot::Passive ? "passive" : "autopilot", o.gameTimeCap);
 }
 
 ParsedSim ParseSimArgs(const std::vector<std::string>& args) {
@@ -190,6 +190,9 @@ ParsedSim ParseSimArgs(const std::vector<std::string>& args) {
             for (int d = 0; d <= 2; ++d)
                 if (v == DifficultyName(d)) o.difficulty = d;
             if (o.difficulty < 0) return fail("--difficulty: easy, normal or hard");
+        } else if (a == "--pilot") {
+            if (v != "autopilot" && v != "passive") return fail("--pilot: autopilot or passive");
+            o.pilot = v == "passive" ? Pilot::Passive : Pilot::Autopilot;
         } else if (a == "--hunt-role") {
             if (v != "hunter" && v != "rabbit") return fail("--hunt-role: hunter or rabbit");
             o.huntAsRabbit = v == "rabbit";
@@ -243,6 +246,8 @@ std::string SimUsage(const std::string& program) {
         "  --level L            upgrade level of the player's tank, 0 to 5 (default 0)\n"
         "  --difficulty D       computer tanks of both sides: easy, normal (default) or hard\n"
         "  --hunt-role ROLE     hunter (default) or rabbit\n"
+        "  --pilot P            autopilot (default: the computer plays the player's tank) or passive\n"
+        "                       (it stands and never fires)\n"
         "  --cap SECONDS        game time after which a battle stops as \"cap\" (default 600)\n"
         "  --wall-limit SECONDS real time after which a battle is killed as \"hang\" (default 120)\n"
         "  --jobs J             worker processes (default: one per core)\n"

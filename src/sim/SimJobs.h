@@ -23,6 +23,7 @@ struct SimOptions {
     int level = 0;                // upgrade level of the player's tank, 0 to MaxUpgrade
     int difficulty = 1;           // computer tanks of both sides: 0 easy, 1 normal, 2 hard
     bool huntAsRabbit = false;    // the hunt's role: hunter (false) or the hunted tank
+    Pilot pilot = Pilot::Autopilot;
     double gameTimeCap = 600;     // seconds of game time before a battle is stopped as "cap"
     double wallLimit = 120;       // seconds of real time before a battle is killed as "hang"
     int jobs = 0;                 // worker processes; 0 = one per core

@@ -139,7 +139,7 @@ std::string ReportHtml(const Summary& s, const ReportInfo& info) {
                      "Player's tank driven by: <b>{}</b>{}</p>\n",
                      Esc(info.version), Esc(info.commit), Esc(info.jobArguments), Esc(info.commandLine),
                      Esc(info.pilot),
-                     info.pilot == "passive" ? " (no autopilot in this build: the player's tank stands still and "
+                     info.pilot == "passive" ? " (--pilot passive: the player's tank stands still and "
                                                "never fires, so the figures measure the allies and the mode)"
                                              : "");
     if (info.failed > 0)

@@ -38,7 +38,7 @@ BattleResult Failed(const SimJob& job, const SimOptions& o, std::string outcome,
     r.tank = DrivenTank(job, o.huntAsRabbit);
     r.level = o.level;
     r.difficulty = o.difficulty;
-    r.pilot = PilotName(BuildPilot());
+    r.pilot = PilotName(o.pilot);
     r.outcome = std::move(outcome);
     r.detail = std::move(detail);
     return r;

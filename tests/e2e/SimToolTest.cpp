@@ -80,7 +80,7 @@ TEST_F(SimTool, ACrashingAndAHangingBattleFailAloneAndAreLoggedWithTheirSeeds) {
         if (job == 3 || job == 9) {
             EXPECT_NE(got[i].find(job == 3 ? ",crash," : ",hang,"), std::string::npos) << got[i];
             // Same job, same seed as in the clean run, so it can be replayed.
-            const std::string seedPart = want[i].substr(0, want[i].find(",passive,"));
+            const std::string seedPart = want[i].substr(0, want[i].find(",autopilot,"));
             EXPECT_EQ(got[i].rfind(seedPart, 0), 0u) << got[i];
             const std::string seed = seedPart.substr(seedPart.rfind(',') + 1);
             EXPECT_NE(r.output.find("seed " + seed + ") failed"), std::string::npos) << r.output;
@@ -138,7 +138,7 @@ TEST_F(SimTool, ReportIsWellFormedAndItsChartsRender) {
     EXPECT_EQ(parse.status, 0) << parse.output;
     const std::string html = Slurp(page);
     for (const char* part : {"Win rate per tank", "Win rate per mode", "Tank \u00D7 mode", "commit", "--battles 4",
-                             "passive"})
+                             "autopilot"})
         EXPECT_NE(html.find(part), std::string::npos) << part;
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_EQ(html.find("http://www.w3.org/2000/svg\"") != std::string::npos, true);
