@@ -58,6 +58,8 @@ private:
     std::unique_ptr<gl::GlRenderer> renderer;
     SdlInput events;
     int pixelW = 1, pixelH = 1;
+    float density = 1;  // see Input::PixelDensity
+    bool mobile = false;
     bool captureFrames = false;
     std::vector<uint8_t> lastFrame;
     int lastWidth = 0, lastHeight = 0;

@@ -43,11 +43,17 @@ void HangarUI::DrawLang(eng::Gui& gui, const Rect& r, int32_t lang, std::string_
     }
 }
 
-void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
-    Label(gui, Rect(r.x, r.y, r.width, 28), Loc::T("Настройки", "Settings", "设置"), big);
+void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& panel) {
+    Label(gui, Rect(panel.x, panel.y, panel.width, 28), Loc::T("Настройки", "Settings", "设置"), big);
+    // The rows scroll when they are more than the panel holds; their height is the one measured
+    // when they were last drawn.
+    const Rect view(panel.x, panel.y + 36, panel.width, panel.height - 36);
+    settingsScroll =
+        gui.BeginScrollView(view, settingsScroll, Rect(0, 0, view.width - 22, std::max(settingsHeight, 1.0f)));
+    const Rect r(0, 0, view.width - 22, 0);
     const float x1 = r.x + 160;
 
-    float y = r.y + 40;
+    float y = r.y + 4;
     Label(gui, Rect(r.x, y + 4, 150, 24), Loc::T("Язык", "Language", "语言"), big);
     DrawLang(gui, Rect(x1, y, 120, 30), static_cast<int32_t>(Lang::RU), "Русский");
     DrawLang(gui, Rect(r.x + 288, y, 120, 30), static_cast<int32_t>(Lang::EN), "English");
@@ -112,6 +118,27 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
         SettingsData::TouchUI = !touch;
         SettingsData::Save();
     }
+
+    y += 116;
+    Label(gui, Rect(r.x, y + 4, 320, 24),
+          fmt::format("{}: {} %", Loc::T("Размер интерфейса", "Interface size", "界面大小"),
+                      SettingsData::InterfaceSize),
+          big);
+    const int size = std::clamp(SettingsData::InterfaceSize, SettingsData::MinInterface, SettingsData::MaxInterface);
+    const auto resize = [&](float x, const char* text, int step) {
+        const int next = size + step;
+        if (Button(gui, Rect(x, y, 50, 30), text, Neutral,
+                   next >= SettingsData::MinInterface && next <= SettingsData::MaxInterface)) {
+            SettingsData::InterfaceSize = next;
+            SettingsData::Save();
+        }
+    };
+    resize(r.x + 330, "−", -SettingsData::InterfaceStep);
+    resize(r.x + 390, "+", SettingsData::InterfaceStep);
+    y += 30;
+
+    settingsHeight = y + 8;
+    gui.EndScrollView();
 }
 
 }  // namespace game

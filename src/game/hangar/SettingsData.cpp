@@ -27,6 +27,7 @@ void SettingsData::Load(bool mobilePlatform) {
     CrosshairStyle = p.GetInt("set_chStyle", 0);
     CrosshairColor = p.GetInt("set_chColor", 0);
     TouchUI = p.GetInt("set_touch", mobilePlatform ? 1 : 0) == 1;
+    InterfaceSize = p.GetInt("set_uiSize", 100);
     loaded = true;
 }
 
@@ -40,6 +41,7 @@ void SettingsData::Save() {
     p.SetInt("set_chStyle", CrosshairStyle);
     p.SetInt("set_chColor", CrosshairColor);
     p.SetInt("set_touch", TouchUI ? 1 : 0);
+    p.SetInt("set_uiSize", InterfaceSize);
     p.Save();
 }
 
@@ -49,6 +51,7 @@ void SettingsData::Reset() {
     FireKey = eng::Key::Space;
     CrosshairStyle = CrosshairColor = 0;
     TouchUI = false;
+    InterfaceSize = 100;
     loaded = false;
 }
 
@@ -69,6 +72,10 @@ float SettingsData::ScopeFactor() {
 eng::Color SettingsData::CrosshairCol(bool premium) {
     if (premium) return Gold;
     return Palette[std::clamp(CrosshairColor, 0, static_cast<int32_t>(Palette.size()) - 1)].color;
+}
+
+float SettingsData::InterfaceScale() {
+    return static_cast<float>(std::clamp(InterfaceSize, MinInterface, MaxInterface)) / 100.0f;
 }
 
 }  // namespace game

@@ -30,13 +30,16 @@ public:
     static inline int32_t CrosshairStyle = 0;  // index into StyleNames
     static inline int32_t CrosshairColor = 0;  // index into Palette
     static inline bool TouchUI = false;
+    // Interface size in percent on top of the screen's own size rule, MinInterface to MaxInterface.
+    static inline int32_t InterfaceSize = 100;
+    static constexpr int32_t MinInterface = 85, MaxInterface = 130, InterfaceStep = 5;
 
     // Crosshair and clan-tag colours.
     static const std::array<PaletteEntry, 8> Palette;
     // Crosshair colour while a premium tank is selected.
     static constexpr eng::Color Gold{0.95f, 0.82f, 0.3f, 1};
 
-    // Reads the seven keys; touch controls default to on only on a mobile platform.
+    // Reads the keys; touch controls default to on only on a mobile platform.
     static void Load(bool mobilePlatform);
     static void Save();
     // Back to the state before Load (initial values, Save inert again).
@@ -46,6 +49,8 @@ public:
     static float AimFactor();
     static float ScopeFactor();
     static eng::Color CrosshairCol(bool premium);
+    // InterfaceSize clamped into its range, as a factor (1 = 100 %).
+    static float InterfaceScale();
 
 private:
     static inline bool loaded = false;

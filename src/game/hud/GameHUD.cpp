@@ -11,6 +11,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
+#include "game/hangar/Loc.h"
 #include "game/hud/HudText.h"
 #include "game/hud/PlayerParts.h"
 #include "game/tank/TankController.h"
@@ -125,6 +126,7 @@ void GameHUD::EnsureStyles(eng::Gui& gui) {
     resultBody.SetTextColor(Color(1, 1, 1, 1));
     // The key help keeps to the right screen edge: its longest lines are wider than its box.
     help = mid;
+    help.fontSize = 14;
     help.alignment = eng::TextAnchor::UpperRight;
     // The pause menu's buttons are coloured by the background tint, so their own background is
     // light: the tint then shows as the button's colour.
@@ -143,7 +145,8 @@ void GameHUD::OnGUI() {
     if (!gm || gm->CurrentMode() != GameManager::Mode::Battle) return;
     eng::Gui& gui = GetScene().System<eng::Gui>();
     EnsureStyles(gui);
-    const eng::Vec2 screen = GetInput().ScreenSize();
+    const eng::ScaledGui scaled(gui);
+    const eng::Vec2 screen = scaled.Size();
     const float W = screen.x, H = screen.y;
 
     if (concussionT > 0) Fill(gui, Rect(0, 0, W, H), Color(0.04f, 0.04f, 0.05f, ConcussionAlpha()));
@@ -152,12 +155,23 @@ void GameHUD::OnGUI() {
     DrawStatus(gui, *gm);
     if (gm->Timed()) gui.Label(Rect(W / 2 - 100, 6, 200, 50), HudText::Countdown(gm->TimeLeft()), center);
     DrawBars(gui, *gm);
-    if (gm->CurrentGame() == GameManager::GameMode::CaptureFlag)
-        gui.Label(Rect(W / 2 - 280, 64, 560, 24), "Забери вражеский флаг (север) и привези на свою базу (юг)",
-                  mid);
+    if (gm->CurrentGame() == GameManager::GameMode::CaptureFlag) {
+        eng::GuiStyle hint = mid;
+        hint.alignment = eng::TextAnchor::UpperCenter;
+        gui.Label(Rect(W / 2 - 280, 64, 560, 24),
+                  Loc::T("Забери вражеский флаг (север) и привези на свою базу (юг)",
+                         "Take the enemy flag (north) to your base (south)", "夺取敌方旗帜(北)并带回己方基地(南)"),
+                  hint);
+    }
     auto* arty = PlayerPart<ArtilleryController>(*gm);
-    if (arty && arty->BirdsEye())
-        gui.Label(Rect(W / 2 - 210, 40, 420, 26), "ПРИЦЕЛ СОКОЛА · колесо — зум · ЛКМ — огонь", big);
+    if (arty && arty->BirdsEye()) {
+        eng::GuiStyle caption = big;
+        caption.alignment = eng::TextAnchor::UpperCenter;
+        gui.Label(Rect(W / 2 - 210, 40, 420, 26),
+                  Loc::T("ПРИЦЕЛ СОКОЛА · колесо — зум · ЛКМ — огонь", "FALCON SIGHT · wheel — zoom · LMB — fire",
+                         "猎鹰瞄准 · 滚轮 — 缩放 · 左键 — 开火"),
+                  caption);
+    }
     DrawDrive(gui, *gm);
     DrawConsumables(gui, *gm);
     DrawMinimap(gui, *gm);
@@ -174,16 +188,16 @@ void GameHUD::OnGUI() {
 }
 
 void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
-    gui.Label(Rect(16, 10, 400, 40), fmt::format("Очки: {}", gm.Score()), big);
+    gui.Label(Rect(16, 10, 400, 40), fmt::format("{}: {}", Loc::T("Очки", "Score", "得分"), gm.Score()), big);
     if (gm.CurrentGame() == GameManager::GameMode::Survival)
-        gui.Label(Rect(16, 48, 400, 30), fmt::format("Волна: {}", gm.Wave()), mid);
+        gui.Label(Rect(16, 48, 400, 30), fmt::format("{}: {}", Loc::T("Волна", "Wave", "波次"), gm.Wave()), mid);
     else
         gui.Label(Rect(16, 48, 400, 30),
-                  fmt::format("Наши: {}   Враги: {}", TankRegistry::CountAlive(Team::Player),
-                              TankRegistry::CountAlive(Team::Enemy)),
+                  Loc::Format("Наши: {}   Враги: {}", "Allies: {}   Enemies: {}", "我方: {}   敌方: {}",
+                              TankRegistry::CountAlive(Team::Player), TankRegistry::CountAlive(Team::Enemy)),
                   mid);
     if (Weather::Current != WeatherKind::Clear)
-        gui.Label(Rect(16, 76, 400, 26), "Погода: " + Weather::Name(), mid);
+        gui.Label(Rect(16, 76, 400, 26), Loc::T("Погода: ", "Weather: ", "天气: ") + Weather::Name(), mid);
 
     const auto tinted = [&](const Rect& r, const std::string& text, const eng::GuiStyle& s, Color c) {
         const Color saved = gui.color;
@@ -191,38 +205,53 @@ void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
         gui.Label(r, text, s);
         gui.color = saved;
     };
-    constexpr float kReady = 0.05f;
+    // The big airstrike line has a row of its own: the recon and kamikaze lines sit below it.
+    constexpr float kReady = 0.05f, kStrikeY = 102, kReconY = 136, kKamikazeY = 160;
     if (const int left = gm.AirstrikesLeft(); left > 0) {
         const float cd = gm.AirstrikeCdLeft();
         if (cd <= kReady)
-            tinted(Rect(16, 104, 460, 26), fmt::format("АВИАУДАР готов (B) — осталось {}", left), big,
-                   Color(1, 0.55f, 0.2f, 1));
+            tinted(Rect(16, kStrikeY, 460, 32),
+                   Loc::Format("АВИАУДАР готов (B) — осталось {}", "AIRSTRIKE ready (B) — {} left",
+                               "空袭就绪 (B) — 剩余 {}", left),
+                   big, Color(1, 0.55f, 0.2f, 1));
         else
-            gui.Label(Rect(16, 104, 460, 24), fmt::format("Авиаудар: {:.0f} с · осталось {}", cd, left), mid);
+            gui.Label(Rect(16, kStrikeY + 4, 460, 24),
+                      Loc::Format("Авиаудар: {:.0f} с · осталось {}", "Airstrike: {:.0f} s · {} left",
+                                  "空袭: {:.0f} 秒 · 剩余 {}", cd, left),
+                      mid);
     }
     if (gm.ReconActive())
-        tinted(Rect(16, 128, 460, 24), "Разведдрон: цели подсвечены", mid, Color(0.4f, 0.85f, 1, 1));
+        tinted(Rect(16, kReconY, 460, 24),
+               Loc::T("Разведдрон: цели подсвечены", "Recon drone: targets marked", "侦察无人机: 目标已标记"), mid,
+               Color(0.4f, 0.85f, 1, 1));
     else if (gm.ReconReady())
-        gui.Label(Rect(16, 128, 460, 24), "Разведдрон готов (N)", mid);
+        gui.Label(Rect(16, kReconY, 460, 24), Loc::T("Разведдрон готов (N)", "Recon drone ready (N)", "侦察无人机就绪 (N)"),
+                  mid);
     else
-        gui.Label(Rect(16, 128, 460, 24), fmt::format("Разведдрон: {:.0f} с", gm.ReconCdLeft()), mid);
+        gui.Label(Rect(16, kReconY, 460, 24),
+                  Loc::Format("Разведдрон: {:.0f} с", "Recon drone: {:.0f} s", "侦察无人机: {:.0f} 秒", gm.ReconCdLeft()),
+                  mid);
     if (const int left = gm.KamikazeLeft(); left > 0) {
         const float cd = gm.KamikazeCdLeft();
         if (cd <= kReady)
-            tinted(Rect(16, 152, 460, 24), fmt::format("Камикадзе готов (G) — осталось {}", left), mid,
-                   Color(1, 0.5f, 0.4f, 1));
+            tinted(Rect(16, kKamikazeY, 460, 24),
+                   Loc::Format("Камикадзе готов (G) — осталось {}", "Kamikaze ready (G) — {} left",
+                               "自杀无人机就绪 (G) — 剩余 {}", left),
+                   mid, Color(1, 0.5f, 0.4f, 1));
         else
-            gui.Label(Rect(16, 152, 460, 24), fmt::format("Камикадзе: {:.0f} с · осталось {}", cd, left),
+            gui.Label(Rect(16, kKamikazeY, 460, 24),
+                      Loc::Format("Камикадзе: {:.0f} с · осталось {}", "Kamikaze: {:.0f} s · {} left",
+                                  "自杀无人机: {:.0f} 秒 · 剩余 {}", cd, left),
                       mid);
     }
 }
 
 void GameHUD::DrawBars(eng::Gui& gui, GameManager& gm) {
-    const float H = GetInput().ScreenSize().y;
+    const float H = gui.ScaledSize().y;
     const Color back(0.15f, 0.15f, 0.15f, 0.8f);
     if (Health* h = gm.PlayerHealth()) {
         // The label first: the red fill covers it where hit points are left.
-        gui.Label(Rect(20, H - 58, 260, 24), "Броня", mid);
+        gui.Label(Rect(20, H - 58, 260, 24), Loc::T("Броня", "Armour", "装甲"), mid);
         Bar(gui, Rect(16, H - 56, 260, 22), h->maxHealth > 0 ? h->current / h->maxHealth : 0, back,
             Color(0.85f, 0.2f, 0.2f, 1));
     }
@@ -236,54 +265,88 @@ void GameHUD::DrawBars(eng::Gui& gui, GameManager& gm) {
 }
 
 void GameHUD::DrawDrive(eng::Gui& gui, GameManager& gm) {
-    const float H = GetInput().ScreenSize().y;
+    const float H = gui.ScaledSize().y;
     if (auto* drive = PlayerPart<TankController>(gm)) {
-        gui.Label(Rect(290, H - 56, 160, 24), HudText::Speed(drive->CurrentSpeed()) + " км/ч", mid);
+        gui.Label(Rect(290, H - 56, 160, 24),
+                  HudText::Speed(drive->CurrentSpeed()) + " " + Loc::T("км/ч", "km/h", "公里/时"), mid);
         if (drive->wheeled)
             gui.Label(Rect(290, H - 32, 280, 24),
-                      drive->WheelMode() == 1 ? "Колёса: мега-скорость (X)" : "Колёса: быстрый поворот (X)",
+                      drive->WheelMode() == 1
+                          ? Loc::T("Колёса: мега-скорость (X)", "Wheels: mega speed (X)", "轮式: 超级速度 (X)")
+                          : Loc::T("Колёса: быстрый поворот (X)", "Wheels: quick turn (X)", "轮式: 快速转向 (X)"),
                       mid);
         else if (drive->engineModes)
             gui.Label(Rect(290, H - 32, 300, 24),
-                      drive->MegaMode() ? "Двигатель: МЕГА СКОРОСТЬ (X)" : "Двигатель: ОБЫЧНАЯ (X)", mid);
+                      drive->MegaMode() ? Loc::T("Двигатель: МЕГА СКОРОСТЬ (X)", "Engine: MEGA SPEED (X)", "引擎: 超速 (X)")
+                                        : Loc::T("Двигатель: ОБЫЧНАЯ (X)", "Engine: NORMAL (X)", "引擎: 普通 (X)"),
+                      mid);
     }
     auto* gun = PlayerPart<TurretController>(gm);
     if (!gun) return;
     if (gun->AmmoLeft() >= 0)
         gui.Label(Rect(290, H - 80, 240, 22),
-                  fmt::format("Барабан: {}/{}", gun->AmmoLeft(), gun->MagCapacity()), mid);
+                  fmt::format("{}: {}/{}", Loc::T("Барабан", "Drum", "弹鼓"), gun->AmmoLeft(), gun->MagCapacity()),
+                  mid);
     if (gun->ShellSelectable()) {
         const Color saved = gui.color;
         gui.color = ShellInfo::Tracer(gun->Shell);
-        gui.Label(Rect(290, H - 104, 280, 22), "Снаряд (C): " + ShellInfo::Name(gun->Shell), mid);
+        gui.Label(Rect(290, H - 104, 280, 22),
+                  Loc::T("Снаряд (C): ", "Shell (C): ", "炮弹 (C): ") + ShellInfo::Name(gun->Shell), mid);
         gui.color = saved;
     }
 }
 
+std::vector<std::string> GameHUD::KeyHelpLines() {
+    return {
+        Loc::T("WASD — движение · A/D — корпус", "WASD — drive · A/D — hull", "WASD — 移动 · A/D — 车体"),
+        Loc::T("Мышь — камера и башня · ЛКМ/Пробел — огонь", "Mouse — camera and turret · LMB/Space — fire",
+               "鼠标 — 视角与炮塔 · 左键/空格 — 开火"),
+        Loc::T("ПКМ/колесо — прицел · зум · X — двигатель · V — кабина",
+               "RMB/wheel — sight · zoom · X — engine · V — cabin", "右键/滚轮 — 瞄准 · 缩放 · X — 引擎 · V — 驾驶舱"),
+        Loc::T("C — снаряд · 4 — дым · M — миникарта · 1/2/3 — ремонт/аптечка/огонь",
+               "C — shell · 4 — smoke · M — minimap · 1/2/3 — repair/medkit/fire",
+               "C — 炮弹 · 4 — 烟雾 · M — 小地图 · 1/2/3 — 维修/急救/灭火"),
+        Loc::T("B — авиаудар · N — разведдрон · G — камикадзе", "B — airstrike · N — recon drone · G — kamikaze",
+               "B — 空袭 · N — 侦察无人机 · G — 自杀无人机"),
+        Loc::T("Esc — меню/выход · R — заново", "Esc — menu/exit · R — restart", "Esc — 菜单/退出 · R — 重来"),
+    };
+}
+
 void GameHUD::DrawKeyHelp(eng::Gui& gui) {
-    static constexpr const char* kHelp =
-        "WASD — движение · A/D — корпус\n"
-        "Мышь — камера и башня · ЛКМ/Пробел — огонь\n"
-        "ПКМ/колесо — прицел · зум · X — двигатель · V — кабина\n"
-        "C — снаряд · 4 — дым · M — миникарта · 1/2/3 — ремонт/аптечка/огонь\n"
-        "B — авиаудар · N — разведдрон · G — камикадзе\n"
-        "Esc — меню/выход · R — заново";
-    const eng::Vec2 s = GetInput().ScreenSize();
-    // The longest lines are wider than the box and run left from the right edge; on a narrow
-    // screen the text gets smaller so that it stays clear of the consumable tiles.
-    if (s.x != helpFitWidth) {
-        helpFitWidth = s.x;
-        help.fontSize = mid.fontSize;
-        const float room = (s.x - 10) - (s.x / 2 + 175);
-        const float widest = gui.CalcSize(help, kHelp).x;
-        if (widest > room && widest > 0)
-            help.fontSize = std::max(10, static_cast<int>(static_cast<float>(mid.fontSize) * room / widest));
+    const eng::Vec2 s = gui.ScaledSize();
+    // Right of the consumable tiles and the artillery gauge (half 180 wide around the centre).
+    const float room = (s.x - 10) - (s.x / 2 + 190);
+    // A line too long for the room breaks at its " · " separators, so that the text keeps its
+    // size; the block grows upwards from the bottom edge.
+    std::string text;
+    int lines = 0;
+    for (const std::string& line : KeyHelpLines()) {
+        std::string row;
+        size_t from = 0;
+        while (from <= line.size()) {
+            size_t dot = line.find(" · ", from);
+            const std::string item = line.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+            const std::string wider = row.empty() ? item : row + " · " + item;
+            if (!row.empty() && gui.CalcSize(help, wider).x > room) {
+                text += row + "\n";
+                ++lines;
+                row = item;
+            } else {
+                row = wider;
+            }
+            if (dot == std::string::npos) break;
+            from = dot + 3;
+        }
+        text += row + "\n";
+        ++lines;
     }
-    gui.Label(Rect(s.x - 360, s.y - 118, 350, 114), kHelp, help);
+    text.pop_back();
+    const float height = gui.CalcHeight(help, text, room);
+    gui.Label(Rect(s.x - 10 - room, s.y - 6 - height, room, height), text, help);
 }
 
 void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {
-    const eng::Vec2 s = GetInput().ScreenSize();
+    const eng::Vec2 s = gui.ScaledSize();
     Fill(gui, Rect(0, 0, s.x, s.y), Color(0, 0, 0, 0.86f));
     const HudText::Result r = HudText::SplitResult(gm.ResultText());
     const Color saved = gui.color;
@@ -291,33 +354,38 @@ void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {
     gui.Label(Rect(0, s.y / 2 - 190, s.x, 80), r.headline, center);
     gui.color = saved;
     gui.Label(Rect(0, s.y / 2 - 100, s.x, 300),
-              r.body + fmt::format("Очки: {}\nМонеты: {}\n\nНажмите R — выйти в ангар", gm.Score(),
-                                   GarageData::Coins),
+              r.body + Loc::Format("Очки: {}\nМонеты: {}\n\nНажмите R — выйти в ангар",
+                                   "Score: {}\nCoins: {}\n\nPress R — back to the hangar",
+                                   "得分: {}\n金币: {}\n\n按 R — 返回机库", gm.Score(), GarageData::Coins),
               resultBody);
 }
 
 void GameHUD::DrawPauseMenu(eng::Gui& gui, GameManager& gm) {
-    const eng::Vec2 s = GetInput().ScreenSize();
+    const eng::Vec2 s = gui.ScaledSize();
     Fill(gui, Rect(0, 0, s.x, s.y), Color(0, 0, 0, 0.6f));
     const float x = (s.x - 380) / 2, y = (s.y - 200) / 2;
     Fill(gui, Rect(x, y, 380, 200), Color(0.12f, 0.16f, 0.13f, 0.97f));
     const Color savedTint = gui.backgroundColor;
     const Color green(0.3f, 0.6f, 0.3f, 1);
     if (!confirmExit) {
-        gui.Label(Rect(x, y + 16, 380, 40), "ПАУЗА", center);
+        gui.Label(Rect(x, y + 16, 380, 40), Loc::T("ПАУЗА", "PAUSE", "暂停"), center);
         gui.backgroundColor = Color(0.95f, 0.55f, 0.12f, 1);
-        if (gui.Button(Rect(x + 50, y + 80, 280, 44), "← Выход в ангар", button)) confirmExit = true;
+        if (gui.Button(Rect(x + 50, y + 80, 280, 44), Loc::T("← Выход в ангар", "← Back to hangar", "← 返回机库"),
+                       button))
+            confirmExit = true;
         gui.backgroundColor = green;
-        if (gui.Button(Rect(x + 50, y + 132, 280, 40), "Продолжить (Esc)", button)) gm.Resume();
+        if (gui.Button(Rect(x + 50, y + 132, 280, 40), Loc::T("Продолжить (Esc)", "Continue (Esc)", "继续 (Esc)"),
+                       button))
+            gm.Resume();
     } else {
-        gui.Label(Rect(x, y + 18, 380, 40), "Выйти в ангар?", center);
+        gui.Label(Rect(x, y + 18, 380, 40), Loc::T("Выйти в ангар?", "Leave for the hangar?", "返回机库?"), center);
         gui.backgroundColor = Color(0.85f, 0.25f, 0.2f, 1);
-        if (gui.Button(Rect(x + 40, y + 90, 140, 56), "Да", button)) {
+        if (gui.Button(Rect(x + 40, y + 90, 140, 56), Loc::T("Да", "Yes", "是"), button)) {
             confirmExit = false;
             gm.RequestExitToHangar();
         }
         gui.backgroundColor = green;
-        if (gui.Button(Rect(x + 200, y + 90, 140, 56), "Нет", button)) confirmExit = false;
+        if (gui.Button(Rect(x + 200, y + 90, 140, 56), Loc::T("Нет", "No", "否"), button)) confirmExit = false;
     }
     gui.backgroundColor = savedTint;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioListener.h"
@@ -70,6 +71,9 @@ public:
     // lies behind the camera.
     std::optional<eng::Vec2> GunAimPoint(const GameManager& gm) const;
 
+    // The key help, one string per line as written (the screen may break a line further).
+    static std::vector<std::string> KeyHelpLines();
+
     void OnCreate() override;
     void Update() override;
     void OnGUI() override;
@@ -96,14 +100,13 @@ private:
     void DrawMinimap(eng::Gui& gui, GameManager& gm);
     void DrawConsumables(eng::Gui& gui, GameManager& gm);
     void DrawArtyReload(eng::Gui& gui, const ArtilleryController& arty);
-    void DrawItem(eng::Gui& gui, float x, float y, float w, float h, const char* label, eng::Color color,
+    void DrawItem(eng::Gui& gui, float x, float y, float w, float h, const std::string& label, eng::Color color,
                   float cd, float cdTime);
 
     static inline eng::Ref<GameHUD> instance;
 
     eng::GuiStyle big, mid, center, small, resultBody, help, button;
     bool stylesReady = false;
-    float helpFitWidth = 0;  // screen width the key help's font size was fitted to
     eng::Ref<Health> subbedHealth;
     Health::HandlerId subId = 0;
     eng::Ref<eng::AudioListener> listener;

@@ -14,6 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
+#include "game/hangar/Loc.h"
 #include "game/hangar/SettingsData.h"
 #include "game/hud/GameHUD.h"
 #include "game/hud/HudText.h"
@@ -38,7 +39,7 @@ constexpr float kMapHalf = 85;  // metres from the centre to the edge of the pla
 }  // namespace
 
 void GameHUD::DrawSightOrCrosshair(eng::Gui& gui, GameManager& gm) {
-    const Vec2 s = GetInput().ScreenSize();
+    const Vec2 s = gui.ScaledSize();
     auto* gun = PlayerPart<TurretController>(gm);
     auto* arty = PlayerPart<ArtilleryController>(gm);
     const bool turretSight = gun && gun->IsSighting();
@@ -52,12 +53,12 @@ void GameHUD::DrawSightOrCrosshair(eng::Gui& gui, GameManager& gm) {
     if (gun->Zoom01() > 0.02f)
         gui.Label(Rect(s.x / 2 - 40, 12, 80, 24), fmt::format("x{:.1f}", gun->Magnification()), small);
     const float left = gun->ReloadSecondsLeft();
-    gui.Label(Rect(s.x / 2 - 40, s.y / 2 + 14, 80, 20), left > 0.05f ? fmt::format("{:.1f}", left) : "ГОТОВ",
+    gui.Label(Rect(s.x / 2 - 40, s.y / 2 + 14, 80, 20), left > 0.05f ? fmt::format("{:.1f}", left) : Loc::T("ГОТОВ", "READY", "就绪"),
               small);
 }
 
 void GameHUD::DrawScope(eng::Gui& gui, float zoom) {
-    const Vec2 s = GetInput().ScreenSize();
+    const Vec2 s = gui.ScaledSize();
     const float W = s.x, H = s.y, a = W / 2, b = H / 2, R = 0.42f * H;
     const Color black(0, 0, 0, 0.9f);
     Fill(gui, Rect(0, 0, a - R, H), black);
@@ -79,7 +80,7 @@ void GameHUD::DrawScope(eng::Gui& gui, float zoom) {
 }
 
 void GameHUD::DrawCracks(eng::Gui& gui, float level) {
-    const Vec2 c = GetInput().ScreenSize() * 0.5f;
+    const Vec2 c = gui.ScaledSize() * 0.5f;
     const Color glass(0.85f, 0.88f, 0.92f, 0.5f * eng::math::Clamp01(level));
     static constexpr std::array<std::array<float, 4>, 6> kLines{{{0, 0, -190, -80},
                                                                  {-190, -80, -320, -40},
@@ -91,7 +92,7 @@ void GameHUD::DrawCracks(eng::Gui& gui, float level) {
 }
 
 void GameHUD::DrawCrosshair(eng::Gui& gui) {
-    const Vec2 s = GetInput().ScreenSize();
+    const Vec2 s = gui.ScaledSize();
     const float a = s.x / 2, b = s.y / 2;
     const int count = static_cast<int>(TankStats::All.size());
     const int sel = std::clamp(GarageData::Selected, 0, count - 1);
@@ -139,7 +140,7 @@ std::optional<Vec2> GameHUD::GunAimPoint(const GameManager& gm) const {
 void GameHUD::DrawGunAim(eng::Gui& gui, GameManager& gm) {
     const std::optional<Vec2> at = GunAimPoint(gm);
     if (!at) return;
-    const float x = at->x, y = at->y;
+    const float x = at->x / gui.Scale(), y = at->y / gui.Scale();
     const Color orange(1, 0.55f, 0.1f, 0.95f);
     Fill(gui, Rect(x - 8, y - 1, 5, 2), orange);
     Fill(gui, Rect(x + 4, y - 1, 5, 2), orange);
@@ -182,7 +183,7 @@ void GameHUD::MinimapBlips(const GameManager& gm, float x0, float size, std::vec
 }
 
 void GameHUD::DrawMinimap(eng::Gui& gui, GameManager& gm) {
-    const float W = GetInput().ScreenSize().x;
+    const float W = gui.ScaledSize().x;
     const float S = bigMap ? 440.0f : 180.0f, x0 = W - S - 12;
     Fill(gui, Rect(x0, 12, S, S), Color(0, 0, 0, 0.55f));
     const Color frame(0.5f, 0.55f, 0.6f, 0.85f);
@@ -193,23 +194,28 @@ void GameHUD::DrawMinimap(eng::Gui& gui, GameManager& gm) {
     MinimapBlips(gm, x0, S, blips);
     for (const Blip& b : blips)
         Fill(gui, Rect(b.centre.x - b.size / 2, b.centre.y - b.size / 2, b.size, b.size), b.color);
-    gui.Label(Rect(x0, S + 13, S, 16), bigMap ? "Карта (M — свернуть)" : "Карта (M — увеличить)", small);
+    gui.RecordArea(Rect(x0, 12, S, S), "minimap");
+    gui.Label(Rect(x0, S + 13, S, 16),
+              bigMap ? Loc::T("Карта (M — свернуть)", "Map (M — shrink)", "地图 (M — 缩小)")
+                     : Loc::T("Карта (M — увеличить)", "Map (M — enlarge)", "地图 (M — 放大)"),
+              small);
 }
 
 void GameHUD::DrawConsumables(eng::Gui& gui, GameManager& gm) {
     auto* kit = PlayerPart<Consumables>(gm);
     if (!kit) return;
-    const Vec2 s = GetInput().ScreenSize();
+    const Vec2 s = gui.ScaledSize();
     const double now = GetTime().Now();
     struct Tile {
-        const char* label;
+        std::string label;
         Color color;
         double ready;
     };
-    const std::array<Tile, 4> tiles{{{"1  Ремонт", Color(0.3f, 0.55f, 0.9f, 1), kit->repairReady},
-                                     {"2  Аптечка", Color(0.85f, 0.3f, 0.3f, 1), kit->medReady},
-                                     {"3  Огонь", Color(0.95f, 0.55f, 0.2f, 1), kit->extReady},
-                                     {"4  Дым", Color(0.65f, 0.65f, 0.7f, 1), kit->smokeReady}}};
+    const std::array<Tile, 4> tiles{
+        {{Loc::T("1  Ремонт", "1  Repair", "1  维修"), Color(0.3f, 0.55f, 0.9f, 1), kit->repairReady},
+         {Loc::T("2  Аптечка", "2  Medkit", "2  急救"), Color(0.85f, 0.3f, 0.3f, 1), kit->medReady},
+         {Loc::T("3  Огонь", "3  Fire", "3  灭火"), Color(0.95f, 0.55f, 0.2f, 1), kit->extReady},
+         {Loc::T("4  Дым", "4  Smoke", "4  烟雾"), Color(0.65f, 0.65f, 0.7f, 1), kit->smokeReady}}};
     for (int k = 0; k < 4; ++k) {
         const float cd =
             kit->cooldown > 0
@@ -220,7 +226,7 @@ void GameHUD::DrawConsumables(eng::Gui& gui, GameManager& gm) {
     }
 }
 
-void GameHUD::DrawItem(eng::Gui& gui, float x, float y, float w, float h, const char* label, Color color,
+void GameHUD::DrawItem(eng::Gui& gui, float x, float y, float w, float h, const std::string& label, Color color,
                        float cd, float cdTime) {
     Fill(gui, Rect(x, y, w, h), Color(0.1f, 0.1f, 0.12f, 0.85f));
     Fill(gui, Rect(x, y, w, 4), color);
@@ -230,11 +236,14 @@ void GameHUD::DrawItem(eng::Gui& gui, float x, float y, float w, float h, const 
 }
 
 void GameHUD::DrawArtyReload(eng::Gui& gui, const ArtilleryController& arty) {
-    const Vec2 s = GetInput().ScreenSize();
+    const Vec2 s = gui.ScaledSize();
     const float a = s.x / 2;
     const float p = arty.ReloadProgress();
     gui.Label(Rect(a - 180, s.y - 152, 360, 22),
-              p >= 1 ? "ОРУДИЕ ГОТОВО" : fmt::format("Перезарядка: {:.1f} с", arty.ReloadSecondsLeft()), mid);
+              p >= 1 ? Loc::T("ОРУДИЕ ГОТОВО", "GUN READY", "火炮就绪")
+                     : Loc::Format("Перезарядка: {:.1f} с", "Reloading: {:.1f} s", "装填中: {:.1f} 秒",
+                                   arty.ReloadSecondsLeft()),
+              mid);
     Bar(gui, Rect(a - 180, s.y - 128, 360, 26), p, Color(0.1f, 0.1f, 0.1f, 0.85f),
         p >= 1 ? Color(0.3f, 0.85f, 0.3f, 1) : Color(0.9f, 0.6f, 0.2f, 1));
 }

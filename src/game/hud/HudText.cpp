@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/math/Math.h"
+#include "game/hangar/Loc.h"
 
 namespace game {
 
@@ -15,7 +16,7 @@ std::string HudText::Countdown(float secondsLeft) {
 }
 
 HudText::Result HudText::SplitResult(const std::string& resultText) {
-    constexpr const char* kOver = "БОЙ ОКОНЧЕН";
+    const std::string kOver = Loc::T("БОЙ ОКОНЧЕН", "BATTLE OVER", "战斗结束");
     const std::string text = resultText.empty() ? kOver : resultText;
     Result r;
     const size_t nl = text.find('\n');

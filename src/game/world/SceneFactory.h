@@ -44,6 +44,9 @@ public:
     static void BuildCamera(eng::Scene& scene, eng::Transform* tank, eng::Transform* sight);
     // The hangar island: ground, eleven trees, nine clouds below the rim, its sun and camera.
     static void BuildHangar(eng::Scene& scene);
+    // The hangar's showroom tank for the selected catalogue entry, replacing the one on the pad
+    // ("HangarTank") and keeping its heading.
+    static eng::SceneObject* ShowHangarTank(eng::Scene& scene);
     static void BuildTree(eng::Scene& scene, eng::Vec3 pos, float scale);
     static void BuildCloud(eng::Scene& scene, eng::Vec3 pos);
 

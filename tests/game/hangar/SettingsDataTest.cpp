@@ -50,7 +50,7 @@ TEST_F(SettingsDataTest, LanguagePicksTexts) {
     EXPECT_EQ(SettingsData::StyleNames()[0], "Крест");
 }
 
-TEST_F(SettingsDataTest, SaveWritesTheSevenKeysOnlyAfterLoad) {
+TEST_F(SettingsDataTest, SaveWritesEveryKeyOnlyAfterLoad) {
     SettingsData::FireKey = 'f';
     SettingsData::Save();
     EXPECT_FALSE(std::filesystem::exists(File()));
@@ -59,9 +59,11 @@ TEST_F(SettingsDataTest, SaveWritesTheSevenKeysOnlyAfterLoad) {
     SettingsData::FireKey = 'f';
     SettingsData::TouchUI = true;
     SettingsData::Language = Lang::ZH;
+    SettingsData::InterfaceSize = 120;
     SettingsData::Save();
     const auto saved = ReadFile();
-    EXPECT_EQ(saved.size(), 7u);
+    EXPECT_EQ(saved.size(), 8u);
+    EXPECT_EQ(saved["set_uiSize"], 120);
     EXPECT_EQ(saved["set_fireKey"], 'f');
     EXPECT_EQ(saved["set_touch"], 1);
     EXPECT_EQ(saved["set_lang"], 2);
@@ -70,6 +72,14 @@ TEST_F(SettingsDataTest, SaveWritesTheSevenKeysOnlyAfterLoad) {
     SettingsData::Load(false);
     EXPECT_EQ(SettingsData::FireKey, 'f');
     EXPECT_TRUE(SettingsData::TouchUI);
+    EXPECT_EQ(SettingsData::InterfaceSize, 120);
+}
+
+TEST_F(SettingsDataTest, InterfaceScaleIsClampedIntoItsRange) {
+    for (auto [stored, scale] : {std::pair{100, 1.0f}, {85, 0.85f}, {130, 1.3f}, {40, 0.85f}, {400, 1.3f}}) {
+        SettingsData::InterfaceSize = stored;
+        EXPECT_FLOAT_EQ(SettingsData::InterfaceScale(), scale) << stored;
+    }
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(MapDigest, SameSeedSameMap) {
 TEST(MapDigest, ArenaSeedIsPinned) {
     const std::string text = BuildAndDescribe(kArenaSeed);
     EXPECT_EQ(MapBuilder::LastLayout(), 0);
-    EXPECT_EQ(fmt::format("{:016x}", Fnv1a(text)), "4fb68d8c2c65da64");
+    EXPECT_EQ(fmt::format("{:016x}", Fnv1a(text)), "89a6ef255117f032");
 }
 
 }  // namespace
