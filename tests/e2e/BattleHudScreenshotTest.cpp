@@ -15,6 +15,7 @@
 
 #include "../game/flow/GameManagerPeer.h"
 #include "CaptureWindow.h"
+#include "ScreenCases.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Scene.h"
@@ -133,28 +134,13 @@ protected:
     Health* enemy = nullptr;
 };
 
-struct ScreenCase {
-    int lang, w, h;
-};
-
-// Every language at every size when screenshots are asked for ($BRONYA_SCREENSHOT_DIR set, as
-// `make screenshots` does); otherwise one language per size, which keeps the suite quick.
-bool Wanted(const ScreenCase& c) {
-    const char* env = ::getenv("BRONYA_SCREENSHOT_DIR");
-    if (env && *env) return true;
-    return (c.w == 1280 && c.lang == 0) || (c.w == 1920 && c.lang == 1) || (c.w == 2560 && c.lang == 2);
-}
-
-std::string CaseName(const ::testing::TestParamInfo<ScreenCase>& i) {
-    static const char* const langs[] = {"ru", "en", "zh"};
-    return std::string(langs[i.param.lang]) + "_" + std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
-}
+using e2e::ScreenCase;
 
 class BattleHudScreenshot : public BattleHudWindow, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(BattleHudScreenshot, BattleInProgressAndPause) {
     const ScreenCase c = GetParam();
-    if (!Wanted(c)) GTEST_SKIP() << "screenshots of every language are taken by make screenshots";
+    if (!e2e::Wanted(c)) GTEST_SKIP() << "screenshots of every language are taken by make screenshots";
     Open(c.lang, c.w, c.h);
     if (HasFatalFailure()) return;
     StartBattle();
@@ -196,12 +182,7 @@ TEST_P(BattleHudScreenshot, BattleInProgressAndPause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, BattleHudScreenshot,
-                         ::testing::Values(ScreenCase{0, 1280, 720}, ScreenCase{1, 1280, 720},
-                                           ScreenCase{2, 1280, 720}, ScreenCase{0, 1920, 1080},
-                                           ScreenCase{1, 1920, 1080}, ScreenCase{2, 1920, 1080},
-                                           ScreenCase{0, 2560, 1440}, ScreenCase{1, 2560, 1440},
-                                           ScreenCase{2, 2560, 1440}),
-                         CaseName);
+                         e2e::EveryScreenCase(), e2e::CaseName);
 
 TEST_F(BattleHudWindow, SightPauseQuestionAndBothEndScreens) {
     Open(0, 1920, 1080);
