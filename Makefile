@@ -1,12 +1,14 @@
 # Thin wrapper over CMake. `make run` plays, `make test` is what CI runs.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # Big enough for the 2560 x 1440 window tests.
 XVFB = xvfb-run -a -s "-screen 0 2600x1500x24"
 
-.PHONY: all deps configure build run server test unit asan bench clean screenshots
+.PHONY: all deps configure build run server test unit asan bench clean fuzz fuzz-smoke fuzz-build screenshots
 
 all: build
 
@@ -45,9 +47,22 @@ asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target bronya-tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ./bronya-tests --gtest_filter='-*WholeBattle*'
 
+# Every fuzz target in fuzz/ (clang, libFuzzer, ASan and UBSan), all at once for FUZZ_SECONDS each.
+# fuzz-smoke is the short run of CI: 30 seconds per target.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRONYA_FUZZ=ON -DBRONYA_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
+
+fuzz: fuzz-build
+	bash tools/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-smoke: fuzz-build
+	bash tools/fuzz.sh $(FUZZ_BUILD) 30
+
 bench: build
 	./$(BUILD)/bronya-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
 	  --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json $(ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -12,6 +12,7 @@
 
 int main(int argc, char** argv) {
     using game::GameManager;
+    eng::App::InstallStopSignals();
     const std::string program = argc > 0 ? argv[0] : "bronya";
     const auto parsed = eng::ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {

@@ -8,8 +8,10 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/PreferenceStore.h"
 
 int main(int argc, char** argv) {
+    eng::App::InstallStopSignals();
     const std::string program = argc > 0 ? argv[0] : "bronya-server";
     const auto parsed = eng::ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.help) {
@@ -17,24 +19,33 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!parsed.ok) {
-        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), parsed.error.c_str(), eng::ServerUsage(program).c_str());
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), parsed.error.c_str(),
+                     eng::ServerUsage(program).c_str());
         return 2;
     }
     const eng::ServerOptions& options = parsed.options;
     eng::Log::SetSink([](eng::LogLevel level, std::string_view message) {
         static const char* names[] = {"info", "warning", "error"};
-        std::printf("[%s] %.*s\n", names[static_cast<int>(level)], static_cast<int>(message.size()), message.data());
+        std::printf("[%s] %.*s\n", names[static_cast<int>(level)], static_cast<int>(message.size()),
+                    message.data());
         std::fflush(stdout);
     });
-    eng::App::InstallStopSignals();
+    if (!options.dataDir.empty()) {
+        if (std::string why = eng::PreferenceStore::PrepareDataDirectory(options.dataDir); !why.empty()) {
+            eng::Log::Error("--data-dir {}: {}", options.dataDir, why);
+            return 2;
+        }
+    }
 
     eng::HeadlessPlatform platform;
     eng::Engine engine(platform);
     engine.Start();
-    eng::Log::Info("server starting on {}:{} for at most {} players", options.bind, options.port, options.maxPlayers);
+    eng::Log::Info("server starting on {}:{} for at most {} players", options.bind, options.port,
+                   options.maxPlayers);
 
     using Clock = std::chrono::steady_clock;
-    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(eng::Time::kFixedStep));
+    const auto step =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(eng::Time::kFixedStep));
     auto next = Clock::now();
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (eng::App::StopRequested()) break;

@@ -58,11 +58,16 @@ TEST(Game, WindowedRunWritesTheLastFrameAsPng) {
 }
 
 TEST(Game, NoDisplayExitsWithOneClearLine) {
-    const ProcessResult r = Execute("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
-                                    std::string(BRONYA_GAME_EXE) + " --frames 5 --data-dir " + TempDataDir());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("cannot open the game window: no display"), std::string::npos) << r.output;
-    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    // Whether SDL is told to use X11 or left to fall back to a driver that shows nothing.
+    for (const char* env :
+         {"SDL_VIDEODRIVER=x11", "", "SDL_VIDEODRIVER=offscreen", "SDL_VIDEODRIVER=dummy"}) {
+        const ProcessResult r =
+            Execute(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + env + " " +
+                    BRONYA_GAME_EXE + " --frames 5 --data-dir " + TempDataDir());
+        EXPECT_EQ(r.status, 1) << env << "\n" << r.output;
+        EXPECT_NE(r.output.find("cannot open the game window: no display"), std::string::npos) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    }
 }
 
 TEST(Server, StartsAndStopsCleanlyOnSigterm) {

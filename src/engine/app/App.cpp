@@ -1,5 +1,7 @@
 #include "engine/app/App.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -13,20 +15,53 @@ namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
 
-void OnStopSignal(int) { stopSignal = 1; }
+// Only async-signal-safe work here: record the first signal; end at once on the second.
+void OnStopSignal(int sig) {
+    if (stopSignal != 0) _exit(128 + sig);
+    stopSignal = sig;
+}
+
+// Stops after a signal: what the store holds is written (every change is saved at once, so this
+// is normally nothing) and the run ends with status 0.
+int StopBySignal(const char* during) {
+    Log::Info("stopping on signal {} ({})", static_cast<int>(stopSignal), during);
+    DevicePrefs().SaveIfChanged();
+    return 0;
+}
 
 }  // namespace
 
-bool App::StopRequested() { return stopSignal != 0; }
+bool App::StopRequested() {
+    return stopSignal != 0;
+}
+
+int App::StopSignal() {
+    return stopSignal;
+}
 
 void App::InstallStopSignals() {
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+    struct sigaction sa = {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a blocking call returns EINTR, so the caller sees the flag
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
 }
 
 int App::Run(const AppOptions& options, const std::function<void(Scene&)>& boot) {
     InstallStopSignals();
-    OpenDevicePrefs(PreferenceStore::DataDirectory(options.dataDir) / "prefs.json");
+    if (StopRequested()) return StopBySignal("before start-up");
+
+    const std::filesystem::path dataDir = PreferenceStore::DataDirectory(options.dataDir);
+    if (std::string why = PreferenceStore::PrepareDataDirectory(dataDir); !why.empty()) {
+        if (!options.dataDir.empty()) {
+            Log::Error("--data-dir {}: {}", options.dataDir, why);
+            return 2;
+        }
+        Log::Warn("data directory {}: {}; progress will not be saved", dataDir.string(), why);
+    }
+    OpenDevicePrefs(dataDir / "prefs.json");
+    if (StopRequested()) return StopBySignal("while reading the preferences");
 
     std::unique_ptr<Platform> platform;
     if (options.headless) {
@@ -35,10 +70,12 @@ int App::Run(const AppOptions& options, const std::function<void(Scene&)>& boot)
         std::string error;
         platform = CreateWindowPlatform(options, error);
         if (!platform) {
+            if (StopRequested()) return StopBySignal("while opening the window");
             Log::Error("cannot open the game window: {}", error);
             return 1;
         }
     }
+    if (StopRequested()) return StopBySignal("while opening the window");
 
     Engine engine(*platform);
     if (boot) engine.GetScene().OnLoaded(boot);
@@ -48,7 +85,8 @@ int App::Run(const AppOptions& options, const std::function<void(Scene&)>& boot)
     auto last = Clock::now();
     const bool paced = options.headless && options.frames < 0;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-        if (StopRequested() || engine.GetScene().GetInput().QuitRequested()) break;
+        if (StopRequested()) return StopBySignal("in the main loop");
+        if (engine.GetScene().GetInput().QuitRequested()) break;
         float dt = kHeadlessFrameTime;
         if (!options.headless) {
             const auto now = Clock::now();
@@ -58,10 +96,10 @@ int App::Run(const AppOptions& options, const std::function<void(Scene&)>& boot)
         engine.Frame(dt);
         if (paced) std::this_thread::sleep_for(std::chrono::duration<float>(kHeadlessFrameTime));
     }
+    if (StopRequested()) return StopBySignal("in the last frame");
 
     if (!options.screenshot.empty() && !platform->Screenshot(options.screenshot)) {
-        Log::Error("could not write the screenshot {}{}", options.screenshot,
-                   options.headless ? " (a headless run has no picture)" : "");
+        Log::Error("could not write the screenshot {}", options.screenshot);
         return 1;
     }
     return 0;

@@ -16,13 +16,19 @@ public:
     // Frame time of headless runs, seconds.
     static constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
-    // Returns the process exit status: 0 on a normal end, 1 when the platform could not start or
-    // the screenshot could not be written.
+    // Returns the process exit status: 0 on a normal end or a stop by signal, 1 when the
+    // platform could not start or the screenshot could not be written, 2 when the data
+    // directory is not a directory and cannot be made one.
     static int Run(const AppOptions& options, const std::function<void(Scene&)>& boot);
 
-    // True once SIGINT or SIGTERM arrived (installed by Run and by the server).
-    static bool StopRequested();
+    // SIGINT and SIGTERM ask the program to stop: the handler only records the signal, and the
+    // main loop (every frame) and long start-up steps ask StopRequested, save and leave. A second
+    // signal ends the process at once, without saving, with status 128 + the signal. Install as
+    // early as possible; installing again changes nothing.
     static void InstallStopSignals();
+    static bool StopRequested();
+    // The signal that asked to stop, 0 when none did.
+    static int StopSignal();
 };
 
 }  // namespace eng

@@ -2,17 +2,18 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
-#include <map>
 
 namespace eng {
 namespace {
 
+// A whole decimal number within min..max (no sign for positive numbers, no blanks, no suffix).
 bool ToInt(const std::string& s, long long min, long long max, long long& out) {
     long long v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || v < min || v > max) return false;
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < min || v > max) return false;
     out = v;
     return true;
 }
@@ -22,130 +23,229 @@ bool ToU64(const std::string& s, uint64_t& out) {
     return ec == std::errc() && end == s.data() + s.size() && !s.empty();
 }
 
-bool ToSize(const std::string& s, int& w, int& h) {
-    const auto x = s.find('x');
-    long long a = 0, b = 0;
-    if (x == std::string::npos || !ToInt(s.substr(0, x), 64, 16384, a) || !ToInt(s.substr(x + 1), 64, 16384, b))
-        return false;
-    w = static_cast<int>(a);
-    h = static_cast<int>(b);
-    return true;
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsAlnum(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// A setter for an integer option stored in `field`, accepting min..max.
-template <typename Options>
-auto IntOption(int Options::*field, long long min, long long max) {
-    return [field, min, max](Options& o, const std::string& v) {
-        long long n = 0;
-        if (!ToInt(v, min, max, n)) return false;
-        o.*field = static_cast<int>(n);
-        return true;
-    };
-}
-
-// A table of options: flags take no value, the rest take exactly one.
-template <typename Options>
-struct OptionTable {
-    std::map<std::string, std::function<bool(Options&)>> flags;
-    std::map<std::string, std::function<bool(Options&, const std::string&)>> valued;
-
-    Parsed<Options> Parse(const std::vector<std::string>& args) const {
-        Parsed<Options> r;
-        for (size_t i = 0; i < args.size(); ++i) {
-            const std::string& a = args[i];
-            if (a == "--help" || a == "-h") {
-                r.help = true;
-                return r;
-            }
-            if (auto f = flags.find(a); f != flags.end()) {
-                f->second(r.options);
-                continue;
-            }
-            auto v = valued.find(a);
-            if (v == valued.end()) {
-                r.ok = false;
-                r.error = fmt::format("unknown option '{}'", a);
-                return r;
-            }
-            if (i + 1 >= args.size()) {
-                r.ok = false;
-                r.error = fmt::format("option {} needs a value", a);
-                return r;
-            }
-            const std::string& value = args[++i];
-            if (!v->second(r.options, value)) {
-                r.ok = false;
-                r.error = fmt::format("bad value '{}' for {}", value, a);
-                return r;
-            }
-        }
-        return r;
+bool IsIpv4(const std::string& s) {
+    int parts = 0;
+    size_t i = 0;
+    while (i <= s.size()) {
+        const size_t dot = std::min(s.find('.', i), s.size());
+        const std::string part = s.substr(i, dot - i);
+        long long v = 0;
+        // No leading zeros: "010" reads as octal to some resolvers and as ten to others.
+        if (part.size() > 3 || (part.size() > 1 && part[0] == '0') || !ToInt(part, 0, 255, v)) return false;
+        ++parts;
+        i = dot + 1;
     }
+    return parts == 4;
+}
+
+// One row of an option table.
+template <typename Options>
+struct Option {
+    std::string name;
+    std::string value;  // form of the value in the usage text ("N", "WxH"); empty for a flag
+    std::string help;
+    // Stores the value (empty for a flag); returns why it was refused, empty when taken.
+    std::function<std::string(Options&, const std::string&)> take;
 };
+
+template <typename Options>
+Option<Options> Flag(std::string name, std::string help, bool Options::*field) {
+    return {std::move(name), "", std::move(help), [field](Options& o, const std::string&) {
+                o.*field = true;
+                return std::string();
+            }};
+}
+
+template <typename Options>
+Option<Options> Int(std::string name, std::string value, std::string help, int Options::*field, long long min,
+                    long long max) {
+    return {std::move(name), std::move(value), std::move(help),
+            [field, min, max](Options& o, const std::string& v) {
+                long long n = 0;
+                if (!ToInt(v, min, max, n))
+                    return fmt::format("expected a whole number from {} to {}", min, max);
+                o.*field = static_cast<int>(n);
+                return std::string();
+            }};
+}
+
+// Any text but an empty one.
+template <typename Options>
+Option<Options> Text(std::string name, std::string value, std::string help, std::string Options::*field) {
+    return {std::move(name), std::move(value), std::move(help), [field](Options& o, const std::string& v) {
+                if (v.empty()) return std::string("it must not be empty");
+                o.*field = v;
+                return std::string();
+            }};
+}
+
+template <typename Options>
+using OptionTable = std::vector<Option<Options>>;
+
+template <typename Options>
+Parsed<Options> Parse(const OptionTable<Options>& table, const std::vector<std::string>& args) {
+    Parsed<Options> r;
+    auto fail = [&r](std::string why) {
+        r.ok = false;
+        r.error = std::move(why);
+        return r;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            r.help = true;
+            return r;
+        }
+        const auto row =
+            std::find_if(table.begin(), table.end(), [&a](const auto& o) { return o.name == a; });
+        if (row == table.end()) return fail(fmt::format("unknown option '{}'", a));
+        if (row->value.empty()) {
+            row->take(r.options, "");
+            continue;
+        }
+        if (i + 1 >= args.size()) return fail(fmt::format("option {} needs a value ({})", a, row->value));
+        const std::string& value = args[++i];
+        if (std::string why = row->take(r.options, value); !why.empty())
+            return fail(fmt::format("bad value '{}' for {}: {}", value, a, why));
+    }
+    return r;
+}
+
+template <typename Options>
+std::string Usage(const OptionTable<Options>& table, const std::string& program) {
+    std::string text = fmt::format("usage: {} [options]\n", program);
+    for (const auto& o : table)
+        text += fmt::format("  {:<22} {}\n", o.value.empty() ? o.name : o.name + " " + o.value, o.help);
+    text += fmt::format("  {:<22} {}\n", "--help", "print this text and exit");
+    return text;
+}
+
+const OptionTable<AppOptions>& AppTable() {
+    using O = AppOptions;
+    static const OptionTable<O> table{
+        Text("--data-dir", "DIR", "where settings and progress are kept (a directory)", &O::dataDir),
+        {"--window", "WxH",
+         fmt::format("window size in pixels, {} to {} per side (default 1280x720)", kMinWindowSide,
+                     kMaxWindowSide),
+         [](O& o, const std::string& v) {
+             const auto x = v.find('x');
+             long long w = 0, h = 0;
+             if (x == std::string::npos || !ToInt(v.substr(0, x), kMinWindowSide, kMaxWindowSide, w) ||
+                 !ToInt(v.substr(x + 1), kMinWindowSide, kMaxWindowSide, h))
+                 return fmt::format("expected WIDTHxHEIGHT, each {} to {}", kMinWindowSide, kMaxWindowSide);
+             o.width = static_cast<int>(w);
+             o.height = static_cast<int>(h);
+             return std::string();
+         }},
+        Flag("--fullscreen", "fill the screen", &O::fullscreen),
+        {"--server", "HOST[:PORT]",
+         fmt::format("play online on this arena server (IPv4 address or host name, port {})",
+                     kDefaultArenaPort),
+         [](O& o, const std::string& v) {
+             const auto hp = ParseHostPort(v, kDefaultArenaPort);
+             if (!hp)
+                 return std::string(
+                     "expected an IPv4 address or host name, then optionally :PORT (1 to 65535)");
+             o.server = v;
+             o.serverHost = hp->host;
+             o.serverPort = hp->port;
+             return std::string();
+         }},
+        Flag("--headless", "run without a window and without rendering", &O::headless),
+        Flag("--offscreen", "render without a display (for screenshots and images)", &O::offscreen),
+        Text("--battle", "MODE", "start a battle of this mode right away", &O::battle),
+        {"--seed", "N", "seed the random generator (0 to 2^64-1)",
+         [](O& o, const std::string& v) {
+             uint64_t s = 0;
+             if (!ToU64(v, s)) return std::string("expected a whole number from 0 to 18446744073709551615");
+             o.seed = s;
+             return std::string();
+         }},
+        Int("--frames", "N", "quit after N frames", &O::frames, 0, 1'000'000'000),
+        Text("--screenshot", "FILE", "write the last frame to FILE as PNG", &O::screenshot),
+    };
+    return table;
+}
+
+const OptionTable<ServerOptions>& ServerTable() {
+    using O = ServerOptions;
+    static const OptionTable<O> table{
+        {"--bind", "ADDR", "address to listen on: IPv4 address or host name (default 0.0.0.0)",
+         [](O& o, const std::string& v) {
+             if (!IsValidHost(v)) return std::string("expected an IPv4 address or host name");
+             o.bind = v;
+             return std::string();
+         }},
+        Int("--port", "N", fmt::format("UDP port (default {})", kDefaultArenaPort), &O::port, 1, 65535),
+        Int("--max-players", "N", "most players at once, 1 to 256 (default 16)", &O::maxPlayers, 1, 256),
+        Text("--data-dir", "DIR", "where server data is kept (a directory)", &O::dataDir),
+        Int("--frames", "N", "stop after N fixed steps", &O::frames, 0, 1'000'000'000),
+    };
+    return table;
+}
 
 }  // namespace
 
+bool IsValidHost(const std::string& host) {
+    if (host.empty() || host.size() > 253) return false;
+    // Only digits and dots: meant as an IPv4 address, so it must be one.
+    if (std::all_of(host.begin(), host.end(), [](char c) { return IsDigit(c) || c == '.'; }))
+        return IsIpv4(host);
+    size_t start = 0;
+    while (start <= host.size()) {
+        const size_t dot = std::min(host.find('.', start), host.size());
+        const size_t len = dot - start;
+        if (len == 0 || len > 63 || host[start] == '-' || host[dot - 1] == '-') return false;
+        for (size_t i = start; i < dot; ++i)
+            if (!IsAlnum(host[i]) && host[i] != '-') return false;
+        start = dot + 1;
+    }
+    return true;
+}
+
+std::optional<HostPort> ParseHostPort(const std::string& text, int defaultPort) {
+    HostPort hp{text, defaultPort};
+    if (const auto colon = text.find(':'); colon != std::string::npos) {
+        long long port = 0;
+        if (!ToInt(text.substr(colon + 1), 1, 65535, port)) return std::nullopt;
+        hp.host = text.substr(0, colon);
+        hp.port = static_cast<int>(port);
+    }
+    if (!IsValidHost(hp.host)) return std::nullopt;
+    return hp;
+}
+
 Parsed<AppOptions> ParseAppOptions(const std::vector<std::string>& args) {
-    static const OptionTable<AppOptions> table{
-        {
-            {"--headless", [](AppOptions& o) { return o.headless = true; }},
-            {"--fullscreen", [](AppOptions& o) { return o.fullscreen = true; }},
-        },
-        {
-            {"--frames", IntOption(&AppOptions::frames, 0, 1'000'000'000)},
-            {"--data-dir", [](AppOptions& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
-            {"--window", [](AppOptions& o, const std::string& v) { return ToSize(v, o.width, o.height); }},
-            {"--server", [](AppOptions& o, const std::string& v) { return !(o.server = v).empty(); }},
-            {"--battle", [](AppOptions& o, const std::string& v) { return !(o.battle = v).empty(); }},
-            {"--seed",
-             [](AppOptions& o, const std::string& v) {
-                 uint64_t s = 0;
-                 if (!ToU64(v, s)) return false;
-                 o.seed = s;
-                 return true;
-             }},
-            {"--screenshot", [](AppOptions& o, const std::string& v) { return !(o.screenshot = v).empty(); }},
-        }};
-    return table.Parse(args);
+    Parsed<AppOptions> r = Parse(AppTable(), args);
+    if (!r.ok || r.help) return r;
+    const AppOptions& o = r.options;
+    if (o.headless && o.offscreen) {
+        r.ok = false;
+        r.error = "--headless renders nothing and --offscreen renders without a display: choose one";
+    } else if (o.headless && !o.screenshot.empty()) {
+        r.ok = false;
+        r.error = "--screenshot needs a rendered frame: use --offscreen instead of --headless";
+    }
+    return r;
 }
 
 Parsed<ServerOptions> ParseServerOptions(const std::vector<std::string>& args) {
-    static const OptionTable<ServerOptions> table{
-        {},
-        {
-            {"--bind", [](ServerOptions& o, const std::string& v) { return !(o.bind = v).empty(); }},
-            {"--port", IntOption(&ServerOptions::port, 1, 65535)},
-            {"--max-players", IntOption(&ServerOptions::maxPlayers, 1, 256)},
-            {"--frames", IntOption(&ServerOptions::frames, 0, 1'000'000'000)},
-            {"--data-dir", [](ServerOptions& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
-        }};
-    return table.Parse(args);
+    return Parse(ServerTable(), args);
 }
 
 std::string AppUsage(const std::string& program) {
-    return fmt::format(
-        "usage: {} [options]\n"
-        "  --data-dir DIR       where settings and progress are kept\n"
-        "  --window WxH         window size in pixels (default 1280x720)\n"
-        "  --fullscreen         fill the screen\n"
-        "  --server HOST[:PORT] play online on this arena server\n"
-        "  --headless           run without a window\n"
-        "  --battle MODE        start a battle of this mode right away\n"
-        "  --seed N             seed the random generator\n"
-        "  --frames N           quit after N frames\n"
-        "  --screenshot FILE    write the last frame to FILE as PNG\n",
-        program);
+    return Usage(AppTable(), program);
 }
 
 std::string ServerUsage(const std::string& program) {
-    return fmt::format(
-        "usage: {} [options]\n"
-        "  --bind ADDR          address to listen on (default 0.0.0.0)\n"
-        "  --port N             UDP port (default 7777)\n"
-        "  --max-players N      most players at once (default 16)\n"
-        "  --data-dir DIR       where server data is kept\n"
-        "  --frames N           stop after N fixed steps\n",
-        program);
+    return Usage(ServerTable(), program);
 }
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/app/Engine.h"
 
+#include "engine/app/App.h"
+
 namespace eng {
 
 void Engine::Frame(float unscaledSeconds) {
@@ -18,6 +20,11 @@ void Engine::Frame(float unscaledSeconds) {
     scene.LateUpdatePass();
     scene.FlushDestroys();
     scene.SystemsFrameEnd();
+    // A stop asked for during a long step: the picture of this frame would only delay it.
+    if (App::StopRequested()) {
+        input.EndFrame();
+        return;
+    }
 
     platform.Render(scene);
     scene.SystemsBeforeGui();

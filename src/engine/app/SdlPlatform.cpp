@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/app/WindowPlatform.h"
@@ -21,11 +22,34 @@ std::unique_ptr<Platform> CreateWindowPlatform(const AppOptions& options, std::s
 bool SdlPlatform::OpenWindow(const AppOptions& options, bool egl, std::string& error) {
     // EGL on X11 too by preference: the same context path as Android.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl ? "1" : "0");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Said at once and in one line, before any video driver probes (and prints) on its own.
+    auto unset = [](const char* name) { return !std::getenv(name) || !*std::getenv(name); };
+    if (!options.offscreen && unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+        error =
+            "no display available (neither DISPLAY nor WAYLAND_DISPLAY is set; --offscreen renders without "
+            "one)";
+        return false;
+    }
+#endif
+    // Without a display SDL falls back to drivers that show nothing: a player would get an
+    // invisible game. Those are taken only when rendering without a display is asked for.
+    if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = fmt::format("no display available (SDL video: {})", SDL_GetError());
         return false;
     }
     videoStarted = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!options.offscreen && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        error = fmt::format(
+            "no display available (only SDL's '{}' video driver started; --offscreen renders "
+            "without a display)",
+            driver);
+        CloseWindow();
+        return false;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -75,6 +99,18 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std:
     }
     p->captureFrames = !options.screenshot.empty();
     p->UpdateSizes();
+    // The frame must fit the GL's largest render target and viewport, whatever the command line
+    // or a HiDPI scale made of it.
+    GLint maxRenderbuffer = 0, maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    const int limitW = std::min(maxRenderbuffer, maxViewport[0]),
+              limitH = std::min(maxRenderbuffer, maxViewport[1]);
+    if (limitW > 0 && limitH > 0 && (p->pixelW > limitW || p->pixelH > limitH)) {
+        error = fmt::format("the window of {}x{} pixels is larger than this GL allows ({}x{})", p->pixelW,
+                            p->pixelH, limitW, limitH);
+        return nullptr;
+    }
     if (std::strcmp(SDL_GetPlatform(), "Android") != 0 && std::strcmp(SDL_GetPlatform(), "iOS") != 0)
         SDL_StartTextInput();  // on phones the GUI raises the keyboard when a field wants it
     Log::Info("OpenGL ES: {} ({})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),

@@ -21,6 +21,7 @@ class AudioSource;
 // keeps the same books silently, so sources report the same state as with sound.
 class AudioSystem : public SceneSystem {
 public:
+    SystemOrder Order() const override { return SystemOrder::Audio; }
     // Default roll-off of PlayClipAtPoint: full volume within 5 m, silent from 110 m.
     static constexpr float kPointMinDistance = 5;
     static constexpr float kPointMaxDistance = 110;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Contact.h"
 #include "engine/core/Ref.h"
@@ -65,6 +66,9 @@ public:
     bool IsInvoking(const std::string& name) const;
 
     const std::shared_ptr<LifeToken>& Token() const { return token; }
+    uint64_t Sequence() const { return sequence; }
+    int ExecutionOrderCaptured() const { return order; }
+    bool Started() const { return started; }
     TypeId ExactType() const { return exactType; }
 
     virtual void OnCreate() {}
@@ -97,6 +101,29 @@ private:
     bool started = false;
     bool destroyed = false;
     bool enableNotified = false;  // OnEnable delivered without a matching OnDisable
+    uint8_t hooks = 0;            // the HookMask bits of the hooks its class overrides
 };
+
+// Which of the frame's hooks a component class overrides, so that each pass visits only the
+// components that have something to do in it.
+enum HookMask : uint8_t {
+    kHookStart = 1,
+    kHookFixedUpdate = 2,
+    kHookUpdate = 4,
+    kHookLateUpdate = 8,
+    kHookGui = 16,
+};
+
+template <typename T>
+constexpr uint8_t HooksOf() {
+    using Plain = void (Component::*)();
+    uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Start), Plain>) m |= kHookStart;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>) m |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) m |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) m |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnGUI), Plain>) m |= kHookGui;
+    return m;
+}
 
 }  // namespace eng

@@ -30,24 +30,62 @@ void Scene::Register(Component* c) {
     added.push_back(c);
 }
 
+namespace {
+
+bool RunsBefore(const Component* a, const Component* b) { return a->ExecutionOrderCaptured() < b->ExecutionOrderCaptured(); }
+
+// Merges `fresh` (in creation order, every entry newer than any in `list`) into `list`, keeping it
+// sorted by (execution order, sequence).
+void MergeSorted(std::vector<Component*>& list, std::vector<Component*>& fresh) {
+    if (fresh.empty()) return;
+    std::stable_sort(fresh.begin(), fresh.end(), RunsBefore);
+    const size_t middle = list.size();
+    list.insert(list.end(), fresh.begin(), fresh.end());
+    std::inplace_merge(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(middle), list.end(), RunsBefore);
+    fresh.clear();
+}
+
+bool DrawsBefore(const Component* a, const Component* b) {
+    if (a->guiDepth != b->guiDepth) return a->guiDepth > b->guiDepth;
+    if (a->ExecutionOrderCaptured() != b->ExecutionOrderCaptured())
+        return a->ExecutionOrderCaptured() < b->ExecutionOrderCaptured();
+    return a->Sequence() < b->Sequence();
+}
+
+bool Runnable(const Component& c) { return !c.Destroyed() && c.Enabled() && c.Object().ActiveInHierarchy(); }
+
+}  // namespace
+
 void Scene::MergeAdded() {
     if (added.empty()) return;
-    // Stable by construction: `added` is in creation order and every entry of `live` is older.
-    std::stable_sort(added.begin(), added.end(),
-                     [](const Component* a, const Component* b) { return a->order < b->order; });
-    const size_t middle = live.size();
-    live.insert(live.end(), added.begin(), added.end());
+    std::vector<Component*> starts, fixed, updates, lates, guis;
+    for (Component* c : added) {
+        if (c->destroyed) continue;
+        if (c->hooks == 0) {
+            c->started = true;  // nothing of it ever runs in a pass
+            continue;
+        }
+        starts.push_back(c);
+        if (c->hooks & kHookFixedUpdate) fixed.push_back(c);
+        if (c->hooks & kHookUpdate) updates.push_back(c);
+        if (c->hooks & kHookLateUpdate) lates.push_back(c);
+        if (c->hooks & kHookGui) guis.push_back(c);
+    }
     added.clear();
-    std::inplace_merge(live.begin(), live.begin() + static_cast<std::ptrdiff_t>(middle), live.end(),
-                       [](const Component* a, const Component* b) { return a->order < b->order; });
+    MergeSorted(unstarted, starts);
+    MergeSorted(fixedList, fixed);
+    MergeSorted(updateList, updates);
+    MergeSorted(lateList, lates);
+    // The GUI order is checked and mended where it is used (a depth may change at any time).
+    guiList.insert(guiList.end(), guis.begin(), guis.end());
 }
 
 template <typename Fn>
-void Scene::ForEachLive(Fn&& fn) {
-    for (size_t i = 0; i < live.size(); ++i) {
-        Component* c = live[i];
-        if (c->destroyed || !c->enabled || !c->object->activeInHierarchy) continue;
-        fn(*c);
+void Scene::ForEachStarted(const std::vector<Component*>& list, Fn&& fn) {
+    // By index and size read each time: no pass adds to a list while it runs, but be safe.
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->started && Runnable(*c)) fn(*c);
     }
 }
 
@@ -55,21 +93,29 @@ void Scene::StartPending() {
     // Start hooks may add components; those start in the same round, up to a sane depth.
     for (int round = 0; round < 8; ++round) {
         MergeAdded();
-        ForEachLive([](Component& c) {
-            if (!c.started) {
-                c.started = true;
-                c.Start();
-            }
-        });
+        bool startedAny = false;
+        for (size_t i = 0; i < unstarted.size(); ++i) {
+            Component* c = unstarted[i];
+            if (c->started || !Runnable(*c)) continue;
+            c->started = true;
+            startedAny = true;
+            if (c->hooks & kHookStart) c->Start();
+        }
+        if (startedAny) std::erase_if(unstarted, [](const Component* c) { return c->started || c->destroyed; });
         if (added.empty()) return;
     }
 }
 
 void Scene::FixedPass() {
     StartPending();
-    ForEachLive([](Component& c) {
-        if (c.started) c.FixedUpdate();
-    });
+    ForEachStarted(fixedList, [](Component& c) { c.FixedUpdate(); });
+}
+
+void Scene::InsertSystem(std::unique_ptr<SceneSystem> system) {
+    const SystemOrder order = system->Order();
+    auto at = std::upper_bound(systems.begin(), systems.end(), order,
+                               [](SystemOrder o, const std::unique_ptr<SceneSystem>& s) { return o < s->Order(); });
+    systems.insert(at, std::move(system));
 }
 
 void Scene::SystemsFixedStep(float dt) {
@@ -78,9 +124,7 @@ void Scene::SystemsFixedStep(float dt) {
 
 void Scene::UpdatePass() {
     StartPending();
-    ForEachLive([](Component& c) {
-        if (c.started) c.Update();
-    });
+    ForEachStarted(updateList, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunScheduled() {
@@ -88,9 +132,7 @@ void Scene::RunScheduled() {
 }
 
 void Scene::LateUpdatePass() {
-    ForEachLive([](Component& c) {
-        if (c.started) c.LateUpdate();
-    });
+    ForEachStarted(lateList, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::SystemsFrameEnd() {
@@ -109,15 +151,24 @@ void Scene::SystemsDrawOverlay() {
     for (size_t i = 0; i < systems.size(); ++i) systems[i]->DrawOverlay();
 }
 
+void Scene::SortGuiOrder() {
+    // Nearly always sorted already: only new components (at the end) or a changed depth move.
+    if (std::is_sorted(guiList.begin(), guiList.end(), DrawsBefore)) return;
+    // Insertion sort: linear on a list with a few entries out of place.
+    for (size_t i = 1; i < guiList.size(); ++i) {
+        Component* c = guiList[i];
+        size_t j = i;
+        for (; j > 0 && DrawsBefore(c, guiList[j - 1]); --j) guiList[j] = guiList[j - 1];
+        guiList[j] = c;
+    }
+}
+
 void Scene::GuiPass() {
+    // Components added since the last pass join the order but draw only once they have started:
+    // one made during this frame's update gets its start hook next frame, then its GUI.
     MergeAdded();
-    std::vector<Component*> order;
-    order.reserve(live.size());
-    ForEachLive([&](Component& c) { order.push_back(&c); });
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Component* a, const Component* b) { return a->guiDepth > b->guiDepth; });
-    for (Component* c : order)
-        if (!c->destroyed && c->enabled && c->object->activeInHierarchy) c->OnGUI();
+    SortGuiOrder();
+    ForEachStarted(guiList, [](Component& c) { c.OnGUI(); });
 }
 
 void Scene::Destroy(SceneObject* object, double delaySeconds) {
@@ -143,7 +194,7 @@ void Scene::DestroyComponentHooks(Component& c) {
     c.destroyed = true;
     c.token->alive = false;
     scheduler.CancelAll(c);
-    liveHasDead = true;
+    listsHaveDead = true;
     c.OnDestroy();
 }
 
@@ -198,10 +249,11 @@ void Scene::FlushDestroys() {
         for (Component* c : componentsNow) DestroyNow(c);
         for (SceneObject* o : objectsNow) DestroyNow(o);
     }
-    if (liveHasDead) {
-        std::erase_if(live, [](const Component* c) { return c->destroyed; });
-        std::erase_if(added, [](const Component* c) { return c->destroyed; });
-        liveHasDead = false;
+    if (listsHaveDead) {
+        auto dead = [](const Component* c) { return c->destroyed; };
+        for (auto* list : {&unstarted, &fixedList, &updateList, &lateList, &guiList, &added})
+            std::erase_if(*list, dead);
+        listsHaveDead = false;
     }
     std::erase_if(objects, [](const std::unique_ptr<SceneObject>& o) { return o == nullptr; });
     for (size_t i = 0; i < objects.size(); ++i) objects[i]->slot = i;
@@ -212,15 +264,17 @@ void Scene::FlushDestroys() {
 void Scene::Clear() {
     scheduler.Clear();
     for (SceneObject* root : Roots())
-        if (!root->keepOnClear) DestroyNow(root);
+        if (!root->keepOnClear && !root->keepOnReload) DestroyNow(root);
 }
 
 void Scene::Reload() {
     reloadRequested = false;
     scheduler.Clear();
-    for (SceneObject* root : Roots()) DestroyNow(root);
-    pendingDestroy.clear();
-    pendingComponentDestroy.clear();
+    for (SceneObject* root : Roots())
+        if (!root->keepOnReload) DestroyNow(root);
+    // A survivor's deferred destroy still stands; everything else queued went with the scene.
+    std::erase_if(pendingDestroy, [](const SceneObject* o) { return o->destroyed; });
+    std::erase_if(pendingComponentDestroy, [](const Component* c) { return c->destroyed; });
     FlushDestroys();
     time.Reset();
     NotifyLoaded();

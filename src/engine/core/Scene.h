@@ -37,11 +37,12 @@ public:
     void DestroyNow(SceneObject* object);
     void DestroyNow(Component* component);
 
-    // Destroys at once every root object not marked KeepOnClear and cancels all scheduled calls
-    // and delayed destroys.
+    // Destroys at once every root object not marked KeepOnClear or KeepOnReload and cancels all
+    // scheduled calls and delayed destroys.
     void Clear();
-    // Asks for a reload at the end of the frame: every object is destroyed (KeepOnClear too),
-    // scheduled work is dropped, the clocks restart, then the loaded handlers run.
+    // Asks for a reload at the end of the frame: every object is destroyed (KeepOnClear too) except
+    // the roots marked KeepOnReload, scheduled work is dropped, the clocks restart, then the loaded
+    // handlers run. Survivors keep their components, started state and references.
     void RequestReload() { reloadRequested = true; }
     bool ReloadRequested() const { return reloadRequested; }
     void Reload();
@@ -91,19 +92,24 @@ private:
 
     void Register(Component* c);
     void MergeAdded();
+    void InsertSystem(std::unique_ptr<SceneSystem> system);
     void DestroyObjectTree(SceneObject& o);
     void DestroyComponentHooks(Component& c);
     void Retire(std::unique_ptr<SceneObject> o);
     template <typename Fn>
-    void ForEachLive(Fn&& fn);
+    static void ForEachStarted(const std::vector<Component*>& list, Fn&& fn);
+    void SortGuiOrder();
 
     Time time;
     Input input;
     Templates templates;
     Scheduler scheduler;
     std::vector<std::unique_ptr<SceneObject>> objects;  // null slots are compacted at FlushDestroys
-    std::vector<Component*> live;                       // sorted by (execution order, sequence)
-    std::vector<Component*> added;                      // added since the last merge
+    // One list per hook, holding only the components whose class overrides it, each sorted by
+    // (execution order, sequence); the GUI list by (GUI depth descending, then the same).
+    std::vector<Component*> unstarted;
+    std::vector<Component*> fixedList, updateList, lateList, guiList;
+    std::vector<Component*> added;  // added since the last merge, in creation order
     std::vector<SceneObject*> pendingDestroy;
     std::vector<Component*> pendingComponentDestroy;
     std::vector<std::unique_ptr<SceneObject>> graveyard;
@@ -112,7 +118,7 @@ private:
     std::unordered_map<TypeId, SceneSystem*> systemsByType;
     std::vector<std::function<void(Scene&)>> loadedHandlers;
     uint64_t nextSequence = 0;
-    bool liveHasDead = false;
+    bool listsHaveDead = false;
     bool reloadRequested = false;
 };
 
@@ -142,8 +148,8 @@ T& Scene::System() {
     if (T* existing = FindSystem<T>()) return *existing;
     auto made = std::make_unique<T>(*this);
     T* raw = made.get();
-    systems.push_back(std::move(made));
     systemsByType[TypeOf<T>()] = raw;
+    InsertSystem(std::move(made));
     return *raw;
 }
 

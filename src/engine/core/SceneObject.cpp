@@ -8,10 +8,11 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene(scene), name(st
 
 SceneObject::~SceneObject() { token->alive = false; }
 
-Component* SceneObject::Attach(std::unique_ptr<Component> owned, TypeId type) {
+Component* SceneObject::Attach(std::unique_ptr<Component> owned, TypeId type, uint8_t hooks) {
     Component* c = owned.get();
     c->object = this;
     c->exactType = type;
+    c->hooks = hooks;
     c->order = c->ExecutionOrder();
     components.push_back(std::move(owned));
     scene.Register(c);

@@ -39,6 +39,10 @@ public:
     // Objects so marked are spared by Scene::Clear (but not by a reload).
     bool KeepOnClear() const { return keepOnClear; }
     void SetKeepOnClear(bool keep) { keepOnClear = keep; }
+    // Root objects so marked survive Scene::Reload (and Clear) with their children: a service that
+    // outlives the scenes it serves, such as the network manager.
+    bool KeepOnReload() const { return keepOnReload; }
+    void SetKeepOnReload(bool keep) { keepOnReload = keep; }
 
     bool Destroyed() const { return destroyed; }
     const std::shared_ptr<LifeToken>& Token() const { return token; }
@@ -71,7 +75,7 @@ private:
 
     template <typename T>
     static T* Match(Component* c);
-    Component* Attach(std::unique_ptr<Component> c, TypeId type);
+    Component* Attach(std::unique_ptr<Component> c, TypeId type, uint8_t hooks);
     // Recomputes the cached hierarchy activity of this subtree and sends OnEnable / OnDisable.
     void RefreshActive();
 
@@ -84,6 +88,7 @@ private:
     bool active = true;
     bool activeInHierarchy = true;
     bool keepOnClear = false;
+    bool keepOnReload = false;
     bool destroyed = false;
     size_t slot = 0;  // index in the scene's object list
 };
@@ -98,7 +103,7 @@ T* SceneObject::Match(Component* c) {
 template <typename T, typename... Args>
 T* SceneObject::Add(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "only components can be added");
-    return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...), TypeOf<T>()));
+    return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...), TypeOf<T>(), HooksOf<T>()));
 }
 
 template <typename T>

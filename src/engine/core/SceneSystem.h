@@ -4,15 +4,22 @@ namespace eng {
 
 class Scene;
 
+// Where a system runs among the others in each of the frame's system calls. The order is fixed
+// by kind, whatever order the systems were first asked for in: input first, then what arrives
+// from the network, physics, the game's own services, audio, and rendering last.
+enum class SystemOrder { Input, NetworkReceive, Physics, Game, Audio, Render };
+
 // A service that lives with a scene and takes part in its frame: the physics world, the audio
 // mixer, the renderer's scene data. Systems are created on first use (Scene::System<T>()) and
-// run in creation order.
+// run by their SystemOrder; systems of the same order run in creation order.
 class SceneSystem {
 public:
     explicit SceneSystem(Scene& scene) : scene(scene) {}
     virtual ~SceneSystem() = default;
     SceneSystem(const SceneSystem&) = delete;
     SceneSystem& operator=(const SceneSystem&) = delete;
+
+    virtual SystemOrder Order() const { return SystemOrder::Game; }
 
     // One fixed step of `dt` seconds, after every component's fixed step.
     virtual void FixedStep(float dt) {}

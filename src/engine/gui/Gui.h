@@ -36,6 +36,7 @@ class GuiGlBackend;
 // held, text fields take the keyboard until Enter, Escape or a press elsewhere.
 class Gui : public SceneSystem {
 public:
+    SystemOrder Order() const override { return SystemOrder::Render; }
     explicit Gui(Scene& scene);
     ~Gui() override;
 

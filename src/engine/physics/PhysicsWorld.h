@@ -20,6 +20,7 @@ class RigidBody;
 // query report nothing; a warning is logged once.
 class PhysicsWorld : public SceneSystem {
 public:
+    SystemOrder Order() const override { return SystemOrder::Physics; }
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 

@@ -8,6 +8,7 @@ namespace eng {
 // Scene-wide lighting, fog and sky (scene.System<RenderSettings>()).
 class RenderSettings final : public SceneSystem {
 public:
+    SystemOrder Order() const override { return SystemOrder::Render; }
     using SceneSystem::SceneSystem;
 
     Color ambientLight{0.45f, 0.47f, 0.5f, 1};

@@ -18,6 +18,7 @@ class GpuTextures;
 // frame never searches the scene for them.
 class RenderWorld final : public SceneSystem {
 public:
+    SystemOrder Order() const override { return SystemOrder::Render; }
     using SceneSystem::SceneSystem;
 
     const std::vector<MeshRenderer*>& Renderers() const { return renderers; }

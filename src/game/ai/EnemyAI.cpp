@@ -163,15 +163,10 @@ void EnemyAI::FixedUpdate() {
 
     body->SetVelocity(Vec3(0));
     body->SetAngularVelocity(Vec3(0));
-    const Vec3 disp = TankPhysics::CollideMove(body, velocity * dt);
-    const float x = math::Clamp(pos.x + disp.x, -kPlayLimit, kPlayLimit);
-    const float z = math::Clamp(pos.z + disp.z, -kPlayLimit, kPlayLimit);
-    Vec3 normal(0, 1, 0);
-    float ground = pos.y - TankPhysics::Hover;
-    TankPhysics::SampleGround(GetScene(), Vec3(x, pos.y + disp.y, z), normal, ground);
-    body->MovePosition(Vec3(x, ground + TankPhysics::Hover, z));
+    const TankPhysics::GroundStep g = TankPhysics::FollowGround(GetScene(), body, pos, velocity * dt);
+    body->MovePosition(Vec3(g.position.x, g.hoverHeight, g.position.z));
     body->MoveRotation(
-        StepRotation(body->Rotation(), TankPhysics::AlignedRotation(normal, yaw), kAlignRate * dt));
+        StepRotation(body->Rotation(), TankPhysics::AlignedRotation(g.normal, yaw), kAlignRate * dt));
 }
 
 void EnemyAI::Update() {

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "game/tank/TankPhysics.h"
 
 namespace eng {
 class RigidBody;
@@ -50,7 +51,7 @@ public:
     float yaw = 0;  // desired hull heading, degrees
     eng::Ref<TankModules> modules;
 
-    static constexpr float kPlayLimit = 83.5f;
+    static constexpr float kPlayLimit = TankPhysics::PlayLimit;
     static constexpr float kPointTolerance = 6;  // degrees
 
     bool Active() const;

@@ -114,16 +114,12 @@ void ConvoyTruck::FixedUpdate() {
 
     body->SetVelocity(Vec3(0));
     body->SetAngularVelocity(Vec3(0));
-    const Vec3 disp = TankPhysics::CollideMove(body, heading * (speed * dt));
-    const float x = math::Clamp(pos.x + disp.x, -kPlayLimit, kPlayLimit);
-    const float z = math::Clamp(pos.z + disp.z, -kPlayLimit, kPlayLimit);
-    Vec3 normal(0, 1, 0);
-    float ground = pos.y - TankPhysics::Hover;
-    TankPhysics::SampleGround(GetScene(), Vec3(x, pos.y + disp.y, z), normal, ground);
-    body->MovePosition(Vec3(x, ground + TankPhysics::Hover, z));
+    const TankPhysics::GroundStep g =
+        TankPhysics::FollowGround(GetScene(), body, pos, heading * (speed * dt));
+    body->MovePosition(Vec3(g.position.x, g.hoverHeight, g.position.z));
     const float yaw = math::Heading(heading.x, heading.z);
     body->MoveRotation(
-        math::RotateTowards(body->Rotation(), TankPhysics::AlignedRotation(normal, yaw), kTurnRate * dt));
+        math::RotateTowards(body->Rotation(), TankPhysics::AlignedRotation(g.normal, yaw), kTurnRate * dt));
 }
 
 }  // namespace game

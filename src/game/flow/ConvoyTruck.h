@@ -27,7 +27,6 @@ public:
     bool arrived = false;
     bool preferLeft = false;
 
-    static constexpr float kPlayLimit = 83.5f;
     static constexpr float kProbe = 7;           // metres looked ahead
     static constexpr float kProbeRadius = 1.3f;  // metres
     static constexpr float kTurnRate = 160;      // degrees per second of the body's alignment

@@ -15,6 +15,7 @@
 #include "game/hangar/GarageData.h"
 #include "game/hangar/SettingsData.h"
 #include "game/hangar/SocialData.h"
+#include "game/input/PlayerActions.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/Consumables.h"
 #include "game/tank/Health.h"
@@ -33,9 +34,6 @@ namespace {
 
 constexpr std::array<std::string_view, 8> kModeNames{"Survival", "TeamBattle", "Hide",        "Boss",
                                                      "Hunt",     "Destroy",    "CaptureFlag", "Convoy"};
-
-// Height of the spawn point above the ground: tanks are dropped onto the terrain.
-constexpr float kSpawnLift = 0.8f;
 
 float Remaining(double readyTime, double now) {
     return static_cast<float>(std::max(0.0, readyTime - now));
@@ -167,7 +165,7 @@ void GameManager::BuildCommon() {
 
     // The player always starts at the map centre, just above the ground.
     const TankRig rig =
-        SceneFactory::BuildPlayer(GetScene(), eng::Vec3(0, MapBuilder::Height(0, 0) + kSpawnLift, 0), *stats);
+        SceneFactory::BuildPlayer(GetScene(), eng::Vec3(0, MapBuilder::Height(0, 0) + SpawnLift, 0), *stats);
     player = rig.root;
     eng::SceneObject* root = rig.root.Get();
     playerHealth = root->Get<Health>();
@@ -219,7 +217,7 @@ void GameManager::Update() {
         return;
     }
     if (currentMode != Mode::Battle) return;
-    if (!gameOver && in.GetKeyDown(eng::Key::Escape)) {
+    if (!gameOver && PlayerActions::Pressed(in, Action::Pause)) {
         paused = !paused;
         SetTimeScale(paused ? 0 : 1);
     }
@@ -227,16 +225,23 @@ void GameManager::Update() {
         in.SetCursorLocked(false);
         in.SetCursorVisible(true);
     }
-    if (in.GetKeyDown('r')) {
+    if (PlayerActions::Pressed(in, Action::BackToHangar)) {
+        if (!gameOver) {
+            // A running battle is not left on one key: it pauses and asks, as the pause menu does.
+            paused = true;
+            SetTimeScale(0);
+            leaveAsked = true;
+            return;
+        }
         pendingExit = false;
         EnterHangar();
         return;
     }
     if (gameOver) return;
 
-    if (in.GetKeyDown('b')) TryAirstrike();
-    if (IsPlaying() && in.GetKeyDown('n')) TryRecon();
-    if (IsPlaying() && in.GetKeyDown('g')) TryKamikaze();
+    if (PlayerActions::Pressed(in, Action::Airstrike)) TryAirstrike();
+    if (IsPlaying() && PlayerActions::Pressed(in, Action::Recon)) TryRecon();
+    if (IsPlaying() && PlayerActions::Pressed(in, Action::Kamikaze)) TryKamikaze();
 
     if (currentMode == Mode::Battle && !gameOver && timed) {
         timeLeft -= GetTime().DeltaTime();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -49,6 +50,8 @@ public:
     // gets a random nickname).
     static std::optional<std::string> PlatoonName(int i);
 
+    // Height above the ground at which tanks are spawned, metres: they are dropped onto the terrain.
+    static constexpr float SpawnLift = 0.8f;
     static constexpr int32_t AirstrikeUses = 4;
     static constexpr float AirstrikeCooldown = 20;  // seconds
     static constexpr float ReconDuration = 12;
@@ -98,6 +101,9 @@ public:
     void RequestRestart();
     // The hangar is entered in the next per-frame step (pause menu).
     void RequestExitToHangar() { pendingExit = true; }
+    // True once after the back-to-hangar action paused a running battle to ask whether to leave
+    // (the HUD then shows the pause menu's question).
+    bool TakeLeaveQuestion() { return std::exchange(leaveAsked, false); }
     void Resume();
 
     void TryAirstrike();
@@ -165,6 +171,7 @@ private:
     float timeLeft = 0;
     bool paused = false;
     bool pendingExit = false;
+    bool leaveAsked = false;
     int32_t airstrikesLeft = 0;
     double airstrikeReadyTime = 0;  // game-clock seconds, like every ready time below
     double reconRevealUntil = 0;

@@ -27,11 +27,10 @@ namespace math = eng::math;
 
 namespace {
 
-constexpr float kSpawnLift = 0.8f;
 constexpr eng::Color kBlast{1, 0.4f, 0.1f, 1};
 constexpr float kBlastSize = 3.5f;
 
-Vec3 Ground(Vec3 flat, float lift = kSpawnLift) {
+Vec3 Ground(Vec3 flat, float lift = GameManager::SpawnLift) {
     return Vec3(flat.x, MapBuilder::Height(flat.x, flat.z) + lift, flat.z);
 }
 

@@ -270,7 +270,7 @@ void HangarUI::OnGUI() {
     eng::Gui& gui = GetScene().System<eng::Gui>();
     BuildStyles(gui);
     // Before any widget, so that a key taken for the binding reaches no text field.
-    if (tab == Tab::Settings) CaptureFireKey(gui);
+    if (tab == Tab::Settings && !CaptureFireKey(gui)) CaptureBinding(gui);
     // Esc backs out of a tab, then asks to quit, then takes the question back. A text field
     // being edited takes Esc for itself.
     if (!gui.EditingText() && gui.KeyDown(eng::Key::Escape)) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "engine/gui/Rect.h"
 #include "engine/math/Math.h"
 #include "game/flow/GameManager.h"
+#include "game/input/KeyBindings.h"
 
 namespace eng {
 class Gui;
@@ -89,6 +91,8 @@ public:
     bool AskingToQuit() const { return confirmQuit; }
     // The catalogue index of the tank on the hangar's pad, -1 when none is built.
     int ShownTank() const { return shownTank; }
+    // The binding of the key-binding list waiting for a key, if any.
+    std::optional<KeyBindings::Place> WaitingBinding() const { return rebindSlot; }
 
     void Update() override;
     void OnGUI() override;
@@ -121,6 +125,10 @@ private:
     // Takes the next key press as the fire key while waiting for one; true when it did.
     bool CaptureFireKey(eng::Gui& gui);
     void DrawSettingsContent(eng::Gui& gui, const eng::Rect& r);
+    // The key-binding list: takes the next key press for the binding waiting for one (Escape
+    // gives up); true when it did. Then the list itself, inside `r`.
+    bool CaptureBinding(eng::Gui& gui);
+    void DrawKeyBindings(eng::Gui& gui, const eng::Rect& r);
     void DrawLang(eng::Gui& gui, const eng::Rect& r, int32_t lang, std::string_view label);
     void DrawFriendsContent(eng::Gui& gui, const eng::Rect& r);
     void DrawClanContent(eng::Gui& gui, const eng::Rect& r);
@@ -132,12 +140,15 @@ private:
     bool huntRabbit = false;
 
     eng::Vec2 researchScroll{0};
-    bool rebindFire = false;  // the next key press becomes the fire key
     eng::Vec2 settingsScroll{0};
     float settingsHeight = 0;  // of the settings rows as last drawn, GUI pixels
 
     bool confirmQuit = false;  // the quit dialog is open
     int shownTank = -1;
+    bool rebindFire = false;                       // the next key press becomes the fire key
+    std::optional<KeyBindings::Place> rebindSlot;  // the next key press goes to this binding
+    std::string bindingNote;                       // what the last rebinding swapped
+    eng::Vec2 bindingScroll{0};
 
     FriendsTab friendsTab = FriendsTab::List;
     eng::Vec2 friendsScroll{0};

@@ -19,6 +19,9 @@ namespace {
 
 // Sliders hand back the value they were given when untouched; anything further is a change.
 constexpr float kSliderEpsilon = 1e-5f;
+// Columns of the tab, GUI pixels: the settings rows need 620 across (with the scroll bar 640).
+constexpr float kRowsWidth = 640, kColumnGap = 20, kMinBindingsWidth = 300, kMaxBindingsWidth = 520;
+constexpr float kStackedBindingsHeight = 420;
 
 }  // namespace
 
@@ -26,8 +29,9 @@ bool HangarUI::CaptureFireKey(eng::Gui& gui) {
     if (!rebindFire) return false;
     for (int key : gui.KeysDown()) {
         if (key <= 0) continue;  // no key
-        SettingsData::FireKey = key;
-        SettingsData::Save();
+        // A key another action had goes to that action in exchange for the old fire key.
+        KeyBindings::Rebind(Action::Fire, 0, key);
+        SettingsData::SaveBindings();
         rebindFire = false;
         gui.ConsumeKeys();
         return true;
@@ -45,9 +49,14 @@ void HangarUI::DrawLang(eng::Gui& gui, const Rect& r, int32_t lang, std::string_
 
 void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& panel) {
     Label(gui, Rect(panel.x, panel.y, panel.width, 28), Loc::T("Настройки", "Settings", "设置"), big);
-    // The rows scroll when they are more than the panel holds; their height is the one measured
-    // when they were last drawn.
-    const Rect view(panel.x, panel.y + 36, panel.width, panel.height - 36);
+    // Two columns where they fit: the settings rows, and the key-binding list at the right with
+    // its own scroll. On a narrower panel the list follows the rows. The rows scroll when they
+    // are more than the panel holds; their height is the one measured when they were last drawn.
+    const bool twoColumns = panel.width >= kRowsWidth + kColumnGap + kMinBindingsWidth;
+    const Rect view(panel.x, panel.y + 36, twoColumns ? kRowsWidth : panel.width, panel.height - 36);
+    if (twoColumns)
+        DrawKeyBindings(gui, Rect(panel.x + kRowsWidth + kColumnGap, panel.y,
+                                  std::min(kMaxBindingsWidth, panel.width - kRowsWidth - kColumnGap), panel.height));
     settingsScroll =
         gui.BeginScrollView(view, settingsScroll, Rect(0, 0, view.width - 22, std::max(settingsHeight, 1.0f)));
     const Rect r(0, 0, view.width - 22, 0);
@@ -80,8 +89,10 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& panel) {
           big);
     if (Button(gui, Rect(r.x + 320, y, 240, 30),
                rebindFire ? Loc::T("Нажмите клавишу…", "Press a key…", "按一个键…")
-                          : Loc::T("Сменить", "Rebind", "更改")))
+                          : Loc::T("Сменить", "Rebind", "更改"))) {
         rebindFire = true;
+        rebindSlot.reset();
+    }
     Label(gui, Rect(r.x, y + 36, r.width, 22),
           Loc::T("(ЛКМ всегда стреляет)", "(LMB always fires)", "(左键始终开火)"), mid);
 
@@ -137,6 +148,11 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& panel) {
     resize(r.x + 390, "+", SettingsData::InterfaceStep);
     y += 30;
 
+    if (!twoColumns) {
+        y += 20;
+        DrawKeyBindings(gui, Rect(r.x, y, std::min(kMaxBindingsWidth, r.width), kStackedBindingsHeight));
+        y += kStackedBindingsHeight;
+    }
     settingsHeight = y + 8;
     gui.EndScrollView();
 }

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/prefs/DevicePrefs.h"
 #include "game/hangar/Loc.h"
+#include "game/input/KeyBindings.h"
 
 namespace game {
+namespace {
+
+constexpr const char* kBindingsKey = "set_binds";
+
+}  // namespace
 
 const std::array<SettingsData::PaletteEntry, 8> SettingsData::Palette{{
     {"Белый", "White", "白色", {1, 1, 1, 1}},
@@ -23,7 +30,10 @@ void SettingsData::Load(bool mobilePlatform) {
     Language = static_cast<Lang>(p.GetInt("set_lang", 0));
     SensAim = p.GetFloat("set_sensAim", 2.5f);
     SensScope = p.GetFloat("set_sensScope", 2.5f);
+    KeyBindings::ResetToDefaults();
     FireKey = p.GetInt("set_fireKey", eng::Key::Space);
+    if (p.HasKey(kBindingsKey) && !KeyBindings::Load(p.GetString(kBindingsKey)))
+        eng::Log::Warn("Settings: the saved key bindings cannot be read; the default keys are used");
     CrosshairStyle = p.GetInt("set_chStyle", 0);
     CrosshairColor = p.GetInt("set_chColor", 0);
     TouchUI = p.GetInt("set_touch", mobilePlatform ? 1 : 0) == 1;
@@ -45,7 +55,14 @@ void SettingsData::Save() {
     p.Save();
 }
 
+void SettingsData::SaveBindings() {
+    if (!loaded) return;
+    eng::DevicePrefs().SetString(kBindingsKey, KeyBindings::Serialize());
+    Save();
+}
+
 void SettingsData::Reset() {
+    KeyBindings::ResetToDefaults();
     Language = Lang::RU;
     SensAim = SensScope = 2.5f;
     FireKey = eng::Key::Space;

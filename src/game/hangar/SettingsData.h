@@ -39,10 +39,14 @@ public:
     // Crosshair colour while a premium tank is selected.
     static constexpr eng::Color Gold{0.95f, 0.82f, 0.3f, 1};
 
-    // Reads the keys; touch controls default to on only on a mobile platform.
+    // Reads the seven keys and the key-binding table (KeyBindings; a table that cannot be read is
+    // logged and the default keys are used); touch controls default to on only on a mobile
+    // platform.
     static void Load(bool mobilePlatform);
     static void Save();
-    // Back to the state before Load (initial values, Save inert again).
+    // Save, and the key-binding table with it (its own key, written once the player rebinds).
+    static void SaveBindings();
+    // Back to the state before Load (initial values and default keys, Save inert again).
     static void Reset();
 
     static std::array<std::string, 4> StyleNames();

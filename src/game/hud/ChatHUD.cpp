@@ -12,6 +12,7 @@
 #include "game/hangar/Loc.h"
 #include "game/hud/HealthBar.h"
 #include "game/hud/ModulePanel.h"
+#include "game/input/PlayerActions.h"
 #include "game/tank/Health.h"
 
 namespace game {
@@ -105,7 +106,7 @@ void ChatHUD::Update() {
         log.clear();
         return;
     }
-    if (GetInput().GetKeyDown('t')) SendQuick();
+    if (PlayerActions::Pressed(GetInput(), Action::Chat)) SendQuick();
     const double now = GetTime().Now();
     if (now >= nextBotChatter) {
         nextBotChatter = now + eng::Random::Range(7.0f, 14.0f);

@@ -14,6 +14,7 @@
 #include "game/hangar/Loc.h"
 #include "game/hud/HudText.h"
 #include "game/hud/PlayerParts.h"
+#include "game/input/PlayerActions.h"
 #include "game/tank/TankController.h"
 #include "game/weapons/ArtilleryController.h"
 #include "game/weapons/ShellInfo.h"
@@ -86,10 +87,11 @@ void GameHUD::SetListenerVolume(float v) {
 void GameHUD::Update() {
     GameManager* gm = GameManager::Instance();
     const bool battle = gm && gm->CurrentMode() == GameManager::Mode::Battle;
-    if (battle && GetInput().GetKeyDown('m')) ToggleMap();
+    if (battle && PlayerActions::Pressed(GetInput(), Action::Map)) ToggleMap();
     Health* playerHealth = battle ? gm->PlayerHealth() : nullptr;
     if (playerHealth != subbedHealth.Get()) Subscribe(playerHealth);
     if (!gm || !gm->Paused()) confirmExit = false;
+    if (gm && gm->TakeLeaveQuestion()) confirmExit = true;
 
     const float dt = GetTime().UnscaledDeltaTime();
     concussionT = std::max(0.0f, concussionT - dt);

@@ -1,9 +1,8 @@
 #include "game/input/TankInput.h"
 
-#include "engine/input/Input.h"
 #include "engine/math/Math.h"
 #include "game/hangar/SettingsData.h"
-#include "game/input/TouchControls.h"
+#include "game/input/PlayerActions.h"
 
 namespace game {
 namespace {
@@ -19,38 +18,35 @@ bool TankInput::TA() {
 }
 
 float TankInput::Vertical(const eng::Input& in) {
-    return ClampAxis(TA() ? Touch->MoveV : in.GetAxis("Vertical"));
+    return ClampAxis(PlayerActions::Axis(in, Action::Throttle));
 }
 
 float TankInput::Horizontal(const eng::Input& in) {
-    return ClampAxis(TA() ? Touch->MoveH : in.GetAxis("Horizontal"));
+    return ClampAxis(PlayerActions::Axis(in, Action::Steering));
 }
 
 float TankInput::LookX(const eng::Input& in) {
-    return TA() ? Touch->LookX : in.GetAxis("Mouse X");
+    return PlayerActions::Axis(in, Action::LookX);
 }
 
 float TankInput::LookY(const eng::Input& in) {
-    return TA() ? Touch->LookY : in.GetAxis("Mouse Y");
+    return PlayerActions::Axis(in, Action::LookY);
 }
 
 float TankInput::Scroll(const eng::Input& in) {
-    return TA() ? Touch->ZoomDelta : in.GetAxis("Mouse ScrollWheel");
+    return PlayerActions::Axis(in, Action::Zoom);
 }
 
 bool TankInput::FireHeld(const eng::Input& in) {
-    if (TA()) return Touch->FireHeld;
-    return in.GetMouseButton(eng::MouseButton::Left) || in.GetKey(SettingsData::FireKey);
+    return PlayerActions::Held(in, Action::Fire);
 }
 
 bool TankInput::FireDown(const eng::Input& in) {
-    if (TA()) return Touch->FireDown;
-    return in.GetMouseButtonDown(eng::MouseButton::Left) || in.GetKeyDown(SettingsData::FireKey);
+    return PlayerActions::Pressed(in, Action::Fire);
 }
 
 bool TankInput::SightToggleDown(const eng::Input& in) {
-    if (TA()) return Touch->SightDown;
-    return in.GetMouseButtonDown(eng::MouseButton::Right);
+    return PlayerActions::Pressed(in, Action::Sight);
 }
 
 }  // namespace game

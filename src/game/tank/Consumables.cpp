@@ -6,6 +6,7 @@
 #include "game/flow/GameState.h"
 #include "game/tank/Health.h"
 #include "game/tank/SmokeScreen.h"
+#include "game/tank/TankCommands.h"
 #include "game/tank/TankCrew.h"
 #include "game/tank/TankDamage.h"
 #include "game/tank/TankModules.h"
@@ -22,6 +23,7 @@ void Consumables::OnCreate() {
     modules = Object().Get<TankModules>();
     crew = Object().Get<TankCrew>();
     health = Object().Get<Health>();
+    commands = Object().Get<TankCommands>();
 }
 
 double Consumables::Now() const {
@@ -63,11 +65,11 @@ void Consumables::Update() {
     if (!GameState::IsPlaying()) return;
     const double now = Now();
     if (!autoUse) {
-        const eng::Input& in = GetInput();
-        if (in.GetKeyDown(repairKey) && now >= repairReady) UseRepair();
-        if (in.GetKeyDown(medKey) && now >= medReady) UseMed();
-        if (in.GetKeyDown(extKey) && now >= extReady) UseExt();
-        if (in.GetKeyDown(smokeKey) && now >= smokeReady) UseSmoke();
+        const TankCommand cmd = TankCommands::ReadFor(commands.Get(), GetInput());
+        if (cmd.repairKit && now >= repairReady) UseRepair();
+        if (cmd.medKit && now >= medReady) UseMed();
+        if (cmd.extinguisher && now >= extReady) UseExt();
+        if (cmd.smokeScreen && now >= smokeReady) UseSmoke();
         return;
     }
     if (now >= repairReady && NeedRepair()) UseRepair();

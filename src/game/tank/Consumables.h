@@ -6,26 +6,24 @@
 namespace game {
 
 class Health;
+class TankCommands;
 class TankCrew;
 class TankDamage;
 class TankModules;
 
 // The four reusable consumables every tank carries: repair kit, medkit, extinguisher and smoke
 // screen. Each has its own ready time; every use of any of them sets only its own ready time,
-// `cooldown` seconds ahead. The player uses them with the keys 1 to 4; computer tanks
-// (autoUse) by the fixed rules in Update. Ready times run on the game clock.
+// `cooldown` seconds ahead. The player uses them through the tank's command record (the keys 1
+// to 4 by default); computer tanks (autoUse) by the fixed rules in Update. Ready times run on the game clock.
 class Consumables : public eng::Component {
 public:
     float cooldown = 30;  // seconds
     bool autoUse = false;
-    int repairKey = '1';
-    int medKey = '2';
-    int extKey = '3';
-    int smokeKey = '4';
     eng::Ref<TankDamage> damage;
     eng::Ref<TankModules> modules;
     eng::Ref<TankCrew> crew;
     eng::Ref<Health> health;
+    eng::Ref<TankCommands> commands;
     double repairReady = 0, medReady = 0, extReady = 0, smokeReady = 0;  // game clock
 
     // Readiness 0 (just used) to 1 (ready).

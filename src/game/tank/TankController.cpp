@@ -8,9 +8,9 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/RigidBody.h"
 #include "game/flow/GameState.h"
-#include "game/input/TankInput.h"
 #include "game/sound/Sfx.h"
 #include "game/tank/Health.h"
+#include "game/tank/TankCommands.h"
 #include "game/tank/TankCrew.h"
 #include "game/tank/TankDamage.h"
 #include "game/tank/TankModules.h"
@@ -42,6 +42,7 @@ void TankController::OnCreate() {
     modules = Get<TankModules>();
     crew = Get<TankCrew>();
     health = Get<Health>();
+    commands = Get<TankCommands>();
 }
 
 void TankController::Start() {
@@ -51,7 +52,7 @@ void TankController::Start() {
 }
 
 void TankController::Update() {
-    if (BattleRunning() && GetInput().GetKeyDown('x')) ToggleMode();
+    if (BattleRunning() && TankCommands::ReadFor(commands.Get(), GetInput()).engineMode) ToggleMode();
 }
 
 void TankController::ToggleMode() {
@@ -91,18 +92,11 @@ void TankController::SmoothSpeed(float throttle, float top, float dt) {
 }
 
 Vec3 TankController::SlideAndSample(Vec3 pos, float dt, Vec3& normal, float& ground) {
-    eng::RigidBody* body = rb.Get();
-    const Vec3 step = math::HeadingDir(yaw) * (currentSpeed * dt);
-    const Vec3 slid = TankPhysics::CollideMove(body, step);
-    const float x = math::Clamp(pos.x + slid.x, -kPlayLimit, kPlayLimit);
-    const float z = math::Clamp(pos.z + slid.z, -kPlayLimit, kPlayLimit);
-    float height = 0;
-    // Off every ground the hull keeps its height rather than climbing by Hover each step.
-    if (TankPhysics::SampleGround(GetScene(), Vec3(x, pos.y + slid.y, z), normal, height))
-        ground = height + TankPhysics::Hover;
-    else
-        ground = pos.y;
-    return Vec3(x, pos.y, z);
+    const TankPhysics::GroundStep g =
+        TankPhysics::FollowGround(GetScene(), rb.Get(), pos, math::HeadingDir(yaw) * (currentSpeed * dt));
+    normal = g.normal;
+    ground = g.hoverHeight;
+    return g.position;
 }
 
 void TankController::RotateToward(eng::Quat target, float dt) {
@@ -114,10 +108,10 @@ void TankController::RotateToward(eng::Quat target, float dt) {
 
 void TankController::DriveStep(float dt) {
     eng::RigidBody* body = rb.Get();
-    eng::Input& in = GetInput();
+    const TankCommand cmd = TankCommands::ReadFor(commands.Get(), GetInput());
     const bool stuck = Immobilised();
-    const float throttle = stuck ? 0 : TankInput::Vertical(in);
-    const float steer = stuck ? 0 : TankInput::Horizontal(in);
+    const float throttle = stuck ? 0 : cmd.throttle;
+    const float steer = stuck ? 0 : cmd.steering;
 
     float top = maxForwardSpeed;
     float k = 1;
@@ -173,7 +167,8 @@ void TankController::DriveStep(float dt) {
 
 void TankController::AimingStep(float dt) {
     eng::RigidBody* body = rb.Get();
-    const float throttle = bodyMove && !Immobilised() ? TankInput::Vertical(GetInput()) : 0;
+    const float throttle =
+        bodyMove && !Immobilised() ? TankCommands::ReadFor(commands.Get(), GetInput()).throttle : 0;
     yaw = math::MoveTowardsAngle(yaw, aimYaw, turnSpeed * dt);
     if (std::abs(math::DeltaAngle(yaw, aimYaw)) < 1e-4f) yaw = aimYaw;
     const float top = throttle >= 0 ? maxForwardSpeed * SpeedMul() : maxReverseSpeed;

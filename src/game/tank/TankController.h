@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "game/tank/TankPhysics.h"
 
 namespace eng {
 class RigidBody;
@@ -13,11 +14,13 @@ class RigidBody;
 namespace game {
 
 class Health;
+class TankCommands;
 class TankCrew;
 class TankDamage;
 class TankModules;
 
-// Drives the player's tank: every physics step turns throttle and steering into a speed and a
+// Drives the player's tank: every physics step turns the command record's throttle and steering
+// (TankCommands) into a speed and a
 // heading, slides the hull along obstacles, keeps it Hover above the ground tilted to the slope,
 // lets it fall off ledges and hurts it when it lands hard. The body is moved by position and
 // rotation targets only (gravity off), never by forces. Values come from TankStats::ApplyTo.
@@ -49,7 +52,7 @@ public:
     static constexpr float kFallGravity = 22;
     static constexpr float kStepDown = 0.7f;
     // Half the side of the square the tank cannot leave, metres.
-    static constexpr float kPlayLimit = 83.5f;
+    static constexpr float kPlayLimit = TankPhysics::PlayLimit;
 
     bool MegaMode() const { return megaMode; }
     // Wheeled chassis: 0 = fast-turn mode, 1 = speed mode.
@@ -87,6 +90,7 @@ private:
     eng::Ref<TankModules> modules;
     eng::Ref<TankCrew> crew;
     eng::Ref<Health> health;
+    eng::Ref<TankCommands> commands;
 
     bool megaMode = false;
     int32_t wheelMode = 0;

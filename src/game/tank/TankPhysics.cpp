@@ -98,6 +98,18 @@ void TankPhysics::IgnoreGroundContacts(eng::RigidBody& rb) {
     }
 }
 
+TankPhysics::GroundStep TankPhysics::FollowGround(eng::Scene& scene, eng::RigidBody* rb, Vec3 from,
+                                                  Vec3 step) {
+    const Vec3 slid = CollideMove(rb, step);
+    GroundStep g;
+    g.position = Vec3(math::Clamp(from.x + slid.x, -PlayLimit, PlayLimit), from.y,
+                      math::Clamp(from.z + slid.z, -PlayLimit, PlayLimit));
+    float height = 0;
+    g.onGround = SampleGround(scene, Vec3(g.position.x, from.y + slid.y, g.position.z), g.normal, height);
+    g.hoverHeight = g.onGround ? height + Hover : from.y;
+    return g;
+}
+
 Vec3 TankPhysics::CollideMove(eng::RigidBody* rb, Vec3 step) {
     const float len = math::Length(step);
     if (len < kMinMove || !rb) return step;

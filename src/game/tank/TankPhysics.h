@@ -19,6 +19,20 @@ public:
     static constexpr float Hover = 0.5f;
     // Gap kept between a moving body and the obstacle it stops at, metres.
     static constexpr float Skin = 0.12f;
+    // Half the side of the square that nothing driving can leave, metres.
+    static constexpr float PlayLimit = 83.5f;
+
+    // One step over the ground of a body moved by position targets.
+    struct GroundStep {
+        eng::Vec3 position;  // after the slide, clamped to the play area, at the old height
+        float hoverHeight;   // Hover above the ground there; the old height where there is none
+        eng::Vec3 normal;    // of that ground; straight up where there is none
+        bool onGround;       // ground was found
+    };
+    // Moves the body at `from` by `step` as far as CollideMove lets it, keeps it inside the play
+    // area and finds the height it should hover at. Off every ground a body keeps its height
+    // (it neither climbs nor drops); falling is left to the caller.
+    static GroundStep FollowGround(eng::Scene& scene, eng::RigidBody* rb, eng::Vec3 from, eng::Vec3 step);
 
     // Ground under `position`: a ray from 6 m above it, 18 m down, triggers included. On a hit,
     // normal and height are the nearest ground hit's and the result is true; otherwise normal is

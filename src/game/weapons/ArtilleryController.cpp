@@ -15,6 +15,7 @@
 #include "game/input/TankInput.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/TankCameraFollow.h"
+#include "game/tank/TankCommands.h"
 #include "game/tank/TankController.h"
 #include "game/tank/TankCrew.h"
 #include "game/tank/TankModules.h"
@@ -95,6 +96,7 @@ void ArtilleryController::Start() {
     tankAudio = Get<TankAudio>();
     drive = Get<TankController>();
     crew = Get<TankCrew>();
+    commands = Get<TankCommands>();
     BuildVisuals();
 }
 
@@ -135,11 +137,11 @@ void ArtilleryController::Update() {
         return;
     }
     eng::Input& in = GetInput();
+    const TankCommand cmd = TankCommands::ReadFor(commands.Get(), in);
     if (indirect) {
-        if (const float s = TankInput::Scroll(in); std::abs(s) > 0.0001f)
-            zoom01 = math::Clamp01(zoom01 + 0.5f * s);
-        if (TankInput::SightToggleDown(in)) zoom01 = BirdsEye() ? 0.15f : 0.75f;
-    } else if (TankInput::SightToggleDown(in)) {
+        if (std::abs(cmd.zoom) > 0.0001f) zoom01 = math::Clamp01(zoom01 + 0.5f * cmd.zoom);
+        if (cmd.sightPressed) zoom01 = BirdsEye() ? 0.15f : 0.75f;
+    } else if (cmd.sightPressed) {
         directScoped = !directScoped;
     }
     if (!cam) {
@@ -152,15 +154,15 @@ void ArtilleryController::Update() {
         in.SetCursorVisible(false);
     }
     const bool gunnerReady = !crew || !crew->GunnerDown();
-    const bool fire = TankInput::FireDown(in) && ReloadProgress() >= 1 && gunnerReady;
+    const bool fire = cmd.firePressed && ReloadProgress() >= 1 && gunnerReady;
 
     if (BirdsEye()) {
         if (drive) drive->aimingOverride = true;
         if (marker) marker->SetActive(true);
-        UpdateSokol();
+        UpdateSokol(cmd);
         if (fire) FireLob();
     } else {
-        DirectAim();
+        DirectAim(cmd);
         if (marker) marker->SetActive(false);
         if (arc) arc->SetPositions({});
         if (fire) FireDirect();
@@ -176,8 +178,7 @@ void ArtilleryController::EaseFov(float goal, float rate, float dt) {
     if (eng::Camera* c = cam.Get()) c->fieldOfView += (goal - c->fieldOfView) * math::Clamp01(rate * dt);
 }
 
-void ArtilleryController::UpdateSokol() {
-    const eng::Input& in = GetInput();
+void ArtilleryController::UpdateSokol(const TankCommand& cmd) {
     const float dt = GetTime().DeltaTime();
     const eng::Transform& tank = GetTransform();
     const Vec3 p = tank.Position();
@@ -187,7 +188,7 @@ void ArtilleryController::UpdateSokol() {
     f = SafeNormalized(f);
     const Vec3 r = math::Cross(math::kUp, f);
 
-    aimPoint += aimSpeed * (r * TankInput::LookX(in) + f * TankInput::LookY(in));
+    aimPoint += aimSpeed * (r * cmd.lookX + f * cmd.lookY);
     aimPoint.x = math::Clamp(aimPoint.x, -kMarkerLimit, kMarkerLimit);
     aimPoint.z = math::Clamp(aimPoint.z, -kMarkerLimit, kMarkerLimit);
 
@@ -242,13 +243,12 @@ void ArtilleryController::UpdateArc(Vec3 start) {
     arc->SetPositions(arcPoints);
 }
 
-void ArtilleryController::DirectAim() {
+void ArtilleryController::DirectAim(const TankCommand& cmd) {
     ClearOverride();
     const float dt = GetTime().DeltaTime();
     const bool scoped = directScoped && muzzle;
     const float rate = directScoped ? 0.5f : 1.0f;
-    gunElevation = math::Clamp(gunElevation + TankInput::LookY(GetInput()) * lookSens * rate, -minDepression,
-                               maxElevation);
+    gunElevation = math::Clamp(gunElevation + cmd.lookY * lookSens * rate, -minDepression, maxElevation);
     if (gun) {
         eng::Transform& g = gun->GetTransform();
         g.SetLocalRotation(

@@ -15,6 +15,8 @@ class SceneObject;
 namespace game {
 
 class TankAudio;
+class TankCommands;
+struct TankCommand;
 class TankCameraFollow;
 class TankController;
 class TankCrew;
@@ -58,6 +60,7 @@ public:
     eng::Ref<TankAudio> tankAudio;
     eng::Ref<TankController> drive;
     eng::Ref<TankCrew> crew;
+    eng::Ref<TankCommands> commands;
     eng::Ref<eng::SceneObject> marker;
     eng::Ref<eng::LineRenderer> arc;
 
@@ -86,8 +89,8 @@ public:
     // kArcMaxPoints.
     static void SampleArc(eng::Vec3 start, eng::Vec3 vel, eng::Vec3 gravity, std::vector<eng::Vec3>& out);
 
-    void UpdateSokol();
-    void DirectAim();
+    void UpdateSokol(const TankCommand& cmd);
+    void DirectAim(const TankCommand& cmd);
     void FireLob();
     void FireDirect();
     void UpdateArc(eng::Vec3 start);

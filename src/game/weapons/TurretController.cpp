@@ -15,6 +15,7 @@
 #include "game/input/TankInput.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/Health.h"
+#include "game/tank/TankCommands.h"
 #include "game/tank/TankCrew.h"
 #include "game/tank/TankModules.h"
 #include "game/weapons/Projectile.h"
@@ -107,6 +108,7 @@ void TurretController::Start() {
     tankAudio = Object().Get<TankAudio>();
     modules = Object().Get<TankModules>();
     crew = Object().Get<TankCrew>();
+    commands = Object().Get<TankCommands>();
     ammo = drum ? drumSize : doubleBarrel ? 2 : 1;
     lookSensitivity = SettingsData::AimFactor();
     sightSensitivity = SettingsData::ScopeFactor();
@@ -123,21 +125,24 @@ void TurretController::Update() {
         return;
     }
     const float dt = GetTime().DeltaTime();
+    const TankCommand cmd = TankCommands::ReadFor(commands.Get(), in);
     heat = std::max(0.0f, heat - kCoolRate * dt);
-    if (in.GetKeyDown('c')) CycleShell();
-    if (in.GetKeyDown('v')) ToggleCockpit();
-    if (TankInput::SightToggleDown(in))
-        zoom01 = zoom01 >= sightThreshold ? 0 : std::max(sightThreshold, 0.7f);
-    if (const float s = TankInput::Scroll(in); std::abs(s) > 0.0001f)
-        zoom01 = std::clamp(zoom01 + s * zoomStep, 0.0f, 1.0f);
-    if (in.GetMouseButtonDown(eng::MouseButton::Middle)) ToggleLock();
+    if (cmd.nextShell) CycleShell();
+    if (cmd.cockpit) ToggleCockpit();
+    if (cmd.sightPressed) zoom01 = zoom01 >= sightThreshold ? 0 : std::max(sightThreshold, 0.7f);
+    if (std::abs(cmd.zoom) > 0.0001f) zoom01 = std::clamp(zoom01 + cmd.zoom * zoomStep, 0.0f, 1.0f);
+    if (cmd.turretLock) ToggleLock();
     if (!TankInput::TA()) {
         in.SetCursorLocked(true);
         in.SetCursorVisible(false);
     }
     const float sens =
         IsSighting() ? sightSensitivity * (1 - 0.6f * std::clamp(zoom01, 0.0f, 1.0f)) : lookSensitivity;
-    lookYaw += sens * TankInput::LookX(in);
+    if (cmd.aimSet) {
+        lookYaw = cmd.aimYaw;
+        gunElevation = cmd.aimElevation;
+    }
+    lookYaw += sens * cmd.lookX;
 
     if (lockTarget) {
         Health* h = lockTarget->Get<Health>();
@@ -154,15 +159,15 @@ void TurretController::Update() {
         if (rel > 180) rel -= 360;
         lookYaw = hull + std::clamp(rel, -yawLimit, yawLimit);
     }
-    gunElevation = std::clamp(gunElevation + sens * TankInput::LookY(in), -minDepression, maxElevation);
+    gunElevation = std::clamp(gunElevation + sens * cmd.lookY, -minDepression, maxElevation);
     camPitch = std::clamp(18 - gunElevation, camPitchMin, camPitchMax);
     ApplyAim(dt);
 
     if (flame) {
-        FlameFire(TankInput::FireHeld(in) && !GunnerDown());
+        FlameFire(cmd.fireHeld && !GunnerDown());
     } else if (Magazine()) {
-        if (!GunnerDown()) HandleMagFire();
-    } else if (!GunnerDown() && TankInput::FireHeld(in) && ReloadProgress() >= 1) {
+        if (!GunnerDown()) HandleMagFire(cmd);
+    } else if (!GunnerDown() && cmd.fireHeld && ReloadProgress() >= 1) {
         FireSingle();
     }
 }
@@ -182,12 +187,10 @@ void TurretController::ApplyAim(float dt) {
     }
 }
 
-void TurretController::HandleMagFire() {
-    const eng::Input& in = GetInput();
+void TurretController::HandleMagFire(const TankCommand& cmd) {
     const double now = Now();
     if (ammo > 0) {
-        if (TankInput::FireDown(in) || (TankInput::FireHeld(in) && now - lastFireTime >= MagInterShot()))
-            FireOne();
+        if (cmd.firePressed || (cmd.fireHeld && now - lastFireTime >= MagInterShot())) FireOne();
         return;
     }
     if (!reloading) {

@@ -13,6 +13,8 @@ class SceneObject;
 namespace game {
 
 class TankAudio;
+class TankCommands;
+struct TankCommand;
 class TankCrew;
 class TankModules;
 
@@ -62,6 +64,7 @@ public:
     eng::Ref<TankAudio> tankAudio;
     eng::Ref<TankModules> modules;
     eng::Ref<TankCrew> crew;
+    eng::Ref<TankCommands> commands;
     int32_t ammo = 2;
     bool reloading = false;
     double reloadDoneTime = 0;
@@ -105,7 +108,7 @@ private:
     float ReloadMul() const;
     bool GunnerDown() const;
     void ApplyAim(float dt);
-    void HandleMagFire();
+    void HandleMagFire(const TankCommand& cmd);
     void FireOne();
     void FireSingle();
     void Launch(eng::SceneObject& from);

@@ -18,6 +18,7 @@
 #include "game/tank/Health.h"
 #include "game/tank/HitZone.h"
 #include "game/tank/ModularArmor.h"
+#include "game/tank/TankCommands.h"
 #include "game/tank/TankController.h"
 #include "game/tank/TankCrew.h"
 #include "game/tank/TankDamage.h"
@@ -267,6 +268,7 @@ TankRig SceneFactory::BuildPlayer(eng::Scene& scene, Vec3 pos, const TankStats& 
     root->Add<TankCrew>();
     root->Add<TankRam>();
     root->Add<TankAudio>();
+    root->Add<TankCommands>();
     root->Add<TankController>();
     root->Add<Consumables>();
     root->Add<ModularArmor>();

@@ -196,5 +196,38 @@ TEST(Reload, DestroysEverythingRestartsTheClockAndNotifies) {
     EXPECT_EQ(s.GetTime().Now(), 0.0);
 }
 
+TEST(Reload, KeepsObjectsMarkedToSurviveItWithTheirChildrenAndState) {
+    Sim sim;
+    Scene& s = sim.GetScene();
+    struct Counter : Component {
+        int starts = 0, updates = 0;
+        void Start() override { starts++; }
+        void Update() override { updates++; }
+    };
+    SceneObject* service = s.Create("NetworkManager");
+    service->SetKeepOnReload(true);
+    auto* r = service->Add<Counter>();
+    SceneObject* child = s.Create("Child", &service->GetTransform());
+    Ref<SceneObject> other = s.Create("Arena");
+    SceneObject* doomed = s.Create("Doomed", &service->GetTransform());
+    sim.Step(3);
+    s.Destroy(doomed);  // a destroy already asked for still happens
+    s.RequestReload();
+    sim.Step();
+    EXPECT_FALSE(other);
+    EXPECT_EQ(s.FindObject("NetworkManager"), service);
+    EXPECT_EQ(s.FindObject("Child"), child);
+    EXPECT_EQ(s.FindObject("Doomed"), nullptr);
+    EXPECT_FALSE(r->Destroyed());
+    // Started once, before the reload; it keeps running after it.
+    EXPECT_EQ(r->starts, 1);
+    const int updates = r->updates;
+    sim.Step(2);
+    EXPECT_EQ(r->updates, updates + 2);
+    // A clear spares it too.
+    s.Clear();
+    EXPECT_EQ(s.FindObject("NetworkManager"), service);
+}
+
 }  // namespace
 }  // namespace eng

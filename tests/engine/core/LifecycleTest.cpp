@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "engine/app/Sim.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/gui/Gui.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderWorld.h"
 
 namespace eng {
 namespace {
@@ -122,6 +126,137 @@ TEST(Lifecycle, ExecutionOrderThenCreationOrder) {
     for (const auto& e : j)
         if (e.ends_with(":update")) updates.push_back(e);
     EXPECT_EQ(updates, (Journal{"first:update", "early:update", "zeroA:update", "zeroB:update", "late5:update"}));
+}
+
+// Draws by writing "name:gui" into the journal; used where the GUI order matters.
+class GuiRecorder : public Component {
+public:
+    GuiRecorder(Journal& journal, std::string name, int depth = 0) : journal(journal), name(std::move(name)) {
+        guiDepth = depth;
+    }
+    void Start() override { journal.push_back(name + ":start"); }
+    void OnGUI() override { journal.push_back(name + ":gui"); }
+
+private:
+    Journal& journal;
+    std::string name;
+};
+
+TEST(Lifecycle, AComponentMadeDuringAnUpdateStartsBeforeItsFirstGui) {
+    struct Spawner : Component {
+        Journal* journal = nullptr;
+        bool done = false;
+        void Update() override {
+            if (done) return;
+            done = true;
+            GetScene().Create("Made")->Add<GuiRecorder>(*journal, "made");
+        }
+    };
+    Journal j;
+    Sim sim;
+    sim.GetScene().Create("S")->Add<Spawner>()->journal = &j;
+    sim.Step();
+    EXPECT_EQ(j, Journal{}) << "no GUI call before the start hook";
+    sim.Step();
+    EXPECT_EQ(j, (Journal{"made:start", "made:gui"}));
+}
+
+TEST(Lifecycle, GuiRunsFromTheHighestDepthAndFollowsADepthChange) {
+    Journal j;
+    Sim sim;
+    Scene& s = sim.GetScene();
+    auto* a = s.Create("A")->Add<GuiRecorder>(j, "a", 0);
+    s.Create("B")->Add<GuiRecorder>(j, "b", 5);
+    s.Create("C")->Add<GuiRecorder>(j, "c", 0);
+    sim.Step();
+    j.clear();
+    sim.Step();
+    EXPECT_EQ(j, (Journal{"b:gui", "a:gui", "c:gui"}));
+    a->guiDepth = 9;  // may change at any time
+    s.Create("D")->Add<GuiRecorder>(j, "d", 7);
+    sim.Step();
+    j.clear();
+    sim.Step();
+    EXPECT_EQ(j, (Journal{"a:gui", "d:gui", "b:gui", "c:gui"}));
+}
+
+// Components that override only some hooks get exactly those, in the usual order, and a component
+// with no frame hook at all is still found and destroyed as any other.
+TEST(Lifecycle, EachPassRunsTheComponentsThatHaveItsHook) {
+    struct OnlyLate : Component {
+        Journal* j = nullptr;
+        void LateUpdate() override { j->push_back("late"); }
+    };
+    struct OnlyUpdate : Component {
+        OnlyUpdate(Journal* j, int order) : j(j), order(order) {}
+        Journal* j;
+        int order;
+        int ExecutionOrder() const override { return order; }
+        void Update() override { j->push_back("update" + std::to_string(order)); }
+    };
+    struct NoHooks : Component {
+        bool* gone = nullptr;
+        void OnDestroy() override { *gone = true; }
+    };
+    Journal j;
+    bool gone = false;
+    Sim sim;
+    Scene& s = sim.GetScene();
+    SceneObject* o = s.Create("O");
+    o->Add<OnlyLate>()->j = &j;
+    o->Add<OnlyUpdate>(&j, 3);
+    o->Add<NoHooks>()->gone = &gone;
+    s.Create("P")->Add<OnlyUpdate>(&j, -3);
+    sim.Step(2);
+    EXPECT_EQ(j, (Journal{"update-3", "update3", "late", "update-3", "update3", "late"}));
+    EXPECT_NE(s.Find<NoHooks>(), nullptr);
+    s.Destroy(o);
+    sim.Step();  // carried out at the end of this frame
+    EXPECT_TRUE(gone);
+    j.clear();
+    sim.Step();
+    EXPECT_EQ(j, Journal{"update-3"});
+}
+
+// Systems run by their declared kind, whatever order they were first asked for in.
+template <SystemOrder kOrder>
+class OrderedSystem : public SceneSystem {
+public:
+    explicit OrderedSystem(Scene& scene) : SceneSystem(scene) {}
+    SystemOrder Order() const override { return kOrder; }
+    void FixedStep(float) override { (*log).push_back("fixed" + std::to_string(static_cast<int>(kOrder))); }
+    void FrameEnd() override { (*log).push_back("end" + std::to_string(static_cast<int>(kOrder))); }
+    Journal* log = nullptr;
+};
+
+TEST(SceneSystems, RunInTheirDeclaredOrderNotTheOrderAskedFor) {
+    Journal j;
+    Sim sim(0.02f);
+    Scene& s = sim.GetScene();
+    s.System<OrderedSystem<SystemOrder::Render>>().log = &j;
+    s.System<OrderedSystem<SystemOrder::Audio>>().log = &j;
+    s.System<OrderedSystem<SystemOrder::Game>>().log = &j;
+    s.System<OrderedSystem<SystemOrder::Physics>>().log = &j;
+    s.System<OrderedSystem<SystemOrder::NetworkReceive>>().log = &j;
+    s.System<OrderedSystem<SystemOrder::Input>>().log = &j;
+    sim.Step();
+    EXPECT_EQ(j, (Journal{"fixed0", "fixed1", "fixed2", "fixed3", "fixed4", "fixed5", "end0", "end1", "end2", "end3",
+                          "end4", "end5"}));
+}
+
+TEST(SceneSystems, EngineSystemsDeclareTheirKind) {
+    Sim sim;
+    Scene& s = sim.GetScene();
+    EXPECT_EQ(s.System<AudioSystem>().Order(), SystemOrder::Audio);
+    EXPECT_EQ(s.System<PhysicsWorld>().Order(), SystemOrder::Physics);
+    EXPECT_EQ(s.System<RenderWorld>().Order(), SystemOrder::Render);
+    EXPECT_EQ(s.System<Gui>().Order(), SystemOrder::Render);
+    // Asked for after the audio mixer, a game system still runs before it.
+    Journal j;
+    s.System<OrderedSystem<SystemOrder::Game>>().log = &j;
+    s.System<OrderedSystem<SystemOrder::Audio>>().log = &j;
+    s.SystemsFrameEnd();
+    EXPECT_EQ(j, (Journal{"end3", "end4"}));
 }
 
 // Frames of uneven length: the number of fixed steps follows the accumulated scaled time.

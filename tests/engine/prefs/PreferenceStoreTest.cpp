@@ -380,5 +380,195 @@ TEST_F(PrefsTest, KilledInTheMiddleOfSavingLeavesOldOrNew) {
     RecordProperty("killedMidSave", midSave);
 }
 
+// A store with a few values saved twice, so that the backup holds the first state.
+void SaveTwoStates(const fs::path& file) {
+    PreferenceStore s(file);
+    s.Load();
+    s.SetInt("coins", 111);
+    s.SetString("pname", "first");
+    ASSERT_TRUE(s.Save());
+    s.SetInt("coins", 222);
+    s.SetString("pname", "second");
+    ASSERT_TRUE(s.Save());
+}
+
+TEST_F(PrefsTest, BadFileFallsBackToTheBackup) {
+    const fs::path file = dir / "prefs.json";
+    // One bad byte or token of each kind, and a file over the size limit.
+    const std::vector<std::pair<const char*, std::string>> bad = {
+        {"invalid UTF-8", "{\"coins\": 5, \"pname\": \"a\xC3\"}"},
+        {"NaN", "{\"coins\": NaN}"},
+        {"trailing comma", "{\"coins\": 5,}"},
+        {"truncated", "{\"coins\": 5, \"pn"},
+        {"empty", ""},
+        {"not an object", "[1, 2]"},
+        {"too large", "{\"coins\": 5" + std::string(PreferenceStore::kMaxFileBytes, ' ') + "}"},
+    };
+    for (const auto& [what, text] : bad) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        SaveTwoStates(file);
+        ASSERT_EQ(PreferenceStore::kMaxFileBytes < text.size(), std::string(what) == "too large");
+        WriteFile(file, text);
+
+        PreferenceStore s(file);
+        LogCapture log;
+        s.Load();
+        EXPECT_EQ(s.GetInt("coins"), 111) << what;  // the state before the last save
+        EXPECT_EQ(s.GetString("pname"), "first") << what;
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << what << ": " << log.Text();
+        EXPECT_TRUE(log.Contains("restored the backup")) << log.Text();
+        EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt-1"), text) << what;  // kept as it was
+        EXPECT_EQ(s.TakeNotice(), PreferenceStore::Notice::RestoredFromBackup) << what;
+        EXPECT_EQ(s.TakeNotice(), PreferenceStore::Notice::None) << "told once";
+        // The restored state is the main file again at once.
+        PreferenceStore again(file);
+        again.Load();
+        EXPECT_EQ(again.GetInt("coins"), 111) << what;
+        EXPECT_EQ(again.TakeNotice(), PreferenceStore::Notice::None);
+    }
+}
+
+TEST_F(PrefsTest, BadFileAndBadBackupStartEmpty) {
+    const fs::path file = dir / "prefs.json";
+    SaveTwoStates(file);
+    WriteFile(file, "{,");
+    WriteFile(dir / "prefs.json.bak", "{\"coins\": ");
+    PreferenceStore s(file);
+    LogCapture log;
+    s.Load();
+    EXPECT_EQ(s.Size(), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("starting empty")) << log.Text();
+    EXPECT_EQ(s.TakeNotice(), PreferenceStore::Notice::StartedOver);
+    EXPECT_TRUE(fs::exists(dir / "prefs.json.corrupt-1"));
+}
+
+TEST_F(PrefsTest, EachSaveKeepsThePreviousGoodFileAsBackup) {
+    const fs::path file = dir / "prefs.json";
+    PreferenceStore s(file);
+    s.Load();
+    s.SetInt("n", 1);
+    ASSERT_TRUE(s.Save());
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.bak"));  // nothing good came before
+    for (int n = 2; n <= 4; ++n) {
+        s.SetInt("n", n);
+        ASSERT_TRUE(s.Save());
+        PreferenceStore bak(dir / "prefs.json.bak");
+        bak.Load();
+        EXPECT_EQ(bak.GetInt("n"), n - 1);
+    }
+    // A file something else put in place is not taken as the backup.
+    WriteFile(file, "{\"n\": 99, \"foreign\": 1}");
+    s.SetInt("n", 5);
+    ASSERT_TRUE(s.Save());
+    PreferenceStore bak(dir / "prefs.json.bak");
+    bak.Load();
+    EXPECT_EQ(bak.GetInt("n"), 3);
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.bak.tmp"));
+}
+
+TEST_F(PrefsTest, UnreadableButIntactFileIsLeftAloneAndNeverOverwritten) {
+    // Reading this file fails with an I/O error, as a failing disk would (and as root cannot
+    // get around, unlike a missing read permission).
+    const fs::path file = dir / "prefs.json";
+    fs::create_symlink("/proc/self/mem", file);
+    PreferenceStore s(file);
+    LogCapture log;
+    s.Load();
+    EXPECT_FALSE(s.Saving());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("nothing will be saved")) << log.Text();
+    s.SetInt("coins", 5);
+    EXPECT_FALSE(s.Save());
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1) << "said once";
+    EXPECT_EQ(s.TakeNotice(), PreferenceStore::Notice::NotSaving);
+    EXPECT_EQ(s.TakeNotice(), PreferenceStore::Notice::None);
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.corrupt-1"));
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+
+    if (::geteuid() != 0) {  // a missing read permission, where it holds
+        const fs::path locked = dir / "locked.json";
+        WriteFile(locked, "{\"coins\": 7}");
+        fs::permissions(locked, fs::perms::none);
+        PreferenceStore t(locked);
+        LogCapture quiet;
+        t.Load();
+        EXPECT_FALSE(t.Saving());
+        EXPECT_FALSE(t.Save());
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ReadFile(locked), "{\"coins\": 7}");
+    }
+}
+
+TEST_F(PrefsTest, SavingThroughASymlinkKeepsTheLink) {
+    fs::create_directories(dir / "real");
+    const fs::path file = dir / "prefs.json";
+    fs::create_symlink("real/prefs.json", file);  // relative, dangling until the first save
+    PreferenceStore s(file);
+    s.Load();
+    s.SetInt("n", 1);
+    ASSERT_TRUE(s.Save());
+    s.SetInt("n", 2);
+    ASSERT_TRUE(s.Save());
+    EXPECT_TRUE(fs::is_symlink(file));
+    PreferenceStore real(dir / "real" / "prefs.json");
+    real.Load();
+    EXPECT_EQ(real.GetInt("n"), 2);
+    EXPECT_TRUE(fs::exists(dir / "real" / "prefs.json.bak"));  // companions live beside the real file
+
+    // A corrupt target is kept aside where it is and the link stays.
+    WriteFile(dir / "real" / "prefs.json", "{oops");
+    PreferenceStore t(file);
+    LogCapture log;
+    t.Load();
+    EXPECT_EQ(t.GetInt("n"), 1);  // from the backup
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(fs::exists(dir / "real" / "prefs.json.corrupt-1"));
+}
+
+TEST_F(PrefsTest, SaveIfChangedWritesOnlyAfterAChange) {
+    const fs::path file = dir / "prefs.json";
+    PreferenceStore s(file);
+    s.Load();
+    EXPECT_TRUE(s.SaveIfChanged());
+    EXPECT_FALSE(fs::exists(file));
+    s.SetInt("n", 1);
+    EXPECT_TRUE(s.SaveIfChanged());
+    EXPECT_TRUE(fs::exists(file));
+    fs::remove(file);
+    EXPECT_TRUE(s.SaveIfChanged());
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(PrefsTest, NestedValuesAreSkippedAndNumbersBeyondADoubleRefused) {
+    PreferenceStore s;
+    std::string problem;
+    LogCapture log;
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    ASSERT_TRUE(s.LoadFromText("{\"deep\": " + deep + ", \"n\": 3, \"obj\": {\"x\": [1]}}", problem))
+        << problem;
+    EXPECT_EQ(s.Size(), 1u);
+    EXPECT_EQ(s.GetInt("n"), 3);
+    for (const char* bad : {"{\"n\": 3} trailing", "{\"n\": 1e400}", "{\"n\": -1e400}"}) {
+        EXPECT_FALSE(s.LoadFromText(bad, problem)) << bad;
+        EXPECT_EQ(s.Size(), 0u);
+    }
+}
+
+TEST(PrefsDataDirectoryPrepare, MakesOrRefuses) {
+    const fs::path base = fs::path(testing::TempDir()) / ("bronya-prepare-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    EXPECT_EQ(PreferenceStore::PrepareDataDirectory(base / "a" / "b"), "");
+    EXPECT_TRUE(fs::is_directory(base / "a" / "b"));
+    std::ofstream(base / "file") << "x";
+    EXPECT_NE(PreferenceStore::PrepareDataDirectory(base / "file"), "");
+    EXPECT_NE(PreferenceStore::PrepareDataDirectory(base / "file" / "below"), "");
+    fs::remove_all(base);
+}
+
 }  // namespace
 }  // namespace eng

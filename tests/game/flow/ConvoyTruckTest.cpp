@@ -111,5 +111,15 @@ TEST_F(ConvoyTruckTest, DrivesAroundAWallAndStopsWithinSevenMetres) {
     EXPECT_EQ(arrivals, 1);
 }
 
+TEST_F(ConvoyTruckTest, OffTheGroundItKeepsItsHeight) {
+    Scene().DestroyNow(Scene().FindObject("Terrain"));
+    Box("Terrain", {0, -0.5f, 0}, {8, 1, 8});  // ground only where it starts
+    ConvoyTruck* t = ConvoyTruck::Build(Scene(), Vec3(0, 0.5f, 0), Vec3(0, 0, 60), 4000);
+    sim.StepSeconds(4);
+    const Vec3 p = t->rb->Position();
+    EXPECT_GT(p.z, 10) << "it drove on past the edge";
+    EXPECT_NEAR(p.y, 0.5f, 0.01f) << "neither climbing nor sinking";
+}
+
 }  // namespace
 }  // namespace game

@@ -2,11 +2,15 @@
 // change checked in the real preference file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "../GuiProbe.h"
 #include "../TempPrefs.h"
 #include "engine/app/Sim.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
@@ -16,6 +20,7 @@
 #include "game/hangar/SettingsData.h"
 #include "game/hangar/SocialData.h"
 #include "game/tank/TankStats.h"
+#include "game/input/KeyBindings.h"
 
 namespace game {
 namespace {
@@ -340,7 +345,7 @@ TEST_F(HangarUITest, APlayersFirstSession) {
     EXPECT_EQ(saved["pname"], "Командир");
 }
 
-TEST_F(HangarUITest, EveryModeStartsFromTheBattleControlsAndRLeavesIt) {
+TEST_F(HangarUITest, EveryModeStartsFromTheBattleControlsAndRAsksBeforeLeaving) {
     HangarUI& ui = Boot();
     for (GameMode mode : GameManager::kGameModes) {
         ASSERT_EQ(ui.SelectedMode(), mode);
@@ -350,12 +355,90 @@ TEST_F(HangarUITest, EveryModeStartsFromTheBattleControlsAndRLeavesIt) {
         ASSERT_NE(gm, nullptr);
         EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Battle) << HangarUI::ModeName(mode);
         EXPECT_EQ(gm->CurrentGame(), mode);
+        // R asks before a running battle is left; the answer "Да" leaves it.
         sim.TapKey('r');
+        probe.Press("Да");
         sim.Step();
         ASSERT_EQ(gm->CurrentMode(), GameManager::Mode::Hangar);
         probe.Press("Режим:");  // next mode
     }
     EXPECT_EQ(ui.SelectedMode(), GameMode::Survival) << "the mode button wraps around";
+}
+
+TEST_F(HangarUITest, KeyBindingListRebindsResolvesConflictsResetsAndIsSaved) {
+    HangarUI& ui = Boot();
+    OpenTab(Tab::Settings);
+    // The list's column sits right of the other settings, one row per button action: its end,
+    // scrolled into view, holds the rows used here.
+    const testing::Record* header = probe.Find(Kind::Text, "Управление", 0, true);
+    ASSERT_NE(header, nullptr);
+    sim.MoveMouse({header->rect.x + 100, kH - (header->rect.y + 300)});
+    sim.Step();
+    sim.GetInput().AddScroll(-30);
+    sim.Step();
+    const auto clickSlot = [&](const char* label, int slot) {
+        sim.Step();
+        const testing::Record* row = probe.Find(Kind::Text, label, 0, true);
+        ASSERT_NE(row, nullptr) << label << "\n" << probe.Listing();
+        std::vector<const testing::Record*> cells;
+        for (const testing::Record& r : probe.Records())
+            if (r.kind == Kind::Button && r.rect.x > row->rect.x && std::abs(r.rect.Center().y - row->rect.Center().y) < 12)
+                cells.push_back(&r);
+        std::sort(cells.begin(), cells.end(), [](auto* a, auto* b) { return a->rect.x < b->rect.x; });
+        ASSERT_GT(cells.size(), static_cast<size_t>(slot)) << label;
+        probe.ClickAt(cells[slot]->rect.Center());
+    };
+    using Place = KeyBindings::Place;
+
+    clickSlot("Карта", 0);
+    EXPECT_EQ(ui.WaitingBinding(), (Place{Action::Map, 0}));
+    sim.TapKey('k');
+    EXPECT_EQ(ui.WaitingBinding(), std::nullopt);
+    EXPECT_EQ(KeyBindings::Get(Action::Map, 0), 'k');
+    EXPECT_NE(Saved()["set_binds"].get<std::string>().find("map:107,0"), std::string::npos);
+
+    // Chat's key taken for the map: the two swap, nothing is left without its key.
+    clickSlot("Карта", 0);
+    sim.TapKey('t');
+    EXPECT_EQ(KeyBindings::Get(Action::Map, 0), 't');
+    EXPECT_EQ(KeyBindings::Get(Action::Chat, 0), 'k');
+    // The fire key row resolves a conflict the same way.
+    probe.Press("Сменить");
+    sim.TapKey('w');
+    EXPECT_EQ(SettingsData::FireKey, 'w');
+    EXPECT_EQ(KeyBindings::Get(Action::DriveForward, 0), eng::Key::Space);
+
+    // Escape gives up and keeps the binding; a second slot takes a key too.
+    clickSlot("Пауза", 0);
+    sim.TapKey(eng::Key::Escape);
+    EXPECT_EQ(ui.WaitingBinding(), std::nullopt);
+    EXPECT_EQ(KeyBindings::Get(Action::Pause, 0), eng::Key::Escape);
+    clickSlot("Дрон-разведчик", 1);
+    sim.TapKey(eng::Key::F1 + 1);
+    EXPECT_EQ(KeyBindings::Get(Action::Recon, 1), eng::Key::F1 + 1);
+
+    // A new start reads the table back.
+    SettingsData::Reset();
+    Reopen();
+    SettingsData::Load(false);
+    EXPECT_EQ(KeyBindings::Get(Action::Map, 0), 't');
+    EXPECT_EQ(KeyBindings::Get(Action::Chat, 0), 'k');
+    EXPECT_EQ(KeyBindings::Get(Action::Recon, 1), eng::Key::F1 + 1);
+    EXPECT_EQ(SettingsData::FireKey, 'w');
+
+    probe.Press("Сбросить по умолчанию");
+    EXPECT_EQ(KeyBindings::Get(Action::Map, 0), 'm');
+    EXPECT_EQ(SettingsData::FireKey, eng::Key::Space);
+    EXPECT_EQ(Saved()["set_fireKey"], eng::Key::Space);
+    EXPECT_EQ(Saved()["set_binds"], KeyBindings::Serialize());
+}
+
+TEST_F(HangarUITest, AnUnreadableBindingTableStartsOnTheDefaultKeys) {
+    eng::LogCapture log;
+    Boot(R"("set_fireKey": 102, "set_binds": "map:107,0;chat:oops")");
+    EXPECT_EQ(KeyBindings::Get(Action::Map, 0), 'm');
+    EXPECT_EQ(SettingsData::FireKey, 'f') << "the fire key has its own setting";
+    EXPECT_TRUE(log.Contains("key bindings"));
 }
 
 }  // namespace
@@ -387,6 +470,40 @@ TEST_F(HangarUITest, TheShowroomTankFollowsTheStripAtOnce) {
     sim.Step();
     EXPECT_EQ(pad()->GetTransform().Find("Casemate"), nullptr);
     EXPECT_NE(pad()->GetTransform().Find("TurretYaw"), nullptr);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Quit asks first, from the button and from Esc; Esc backs out of an open tab before it asks.
+TEST_F(HangarUITest, QuitAsksFirstAndEscBacksOutBeforeAsking) {
+    HangarUI& ui = Boot();
+    probe.Press("Выход");
+    EXPECT_TRUE(ui.AskingToQuit());
+    EXPECT_FALSE(sim.GetInput().QuitRequested());
+    probe.Press("ВЗВОД");  // behind the question nothing takes a click
+    EXPECT_EQ(ui.CurrentTab(), Tab::None);
+    probe.Press("Нет");
+    EXPECT_FALSE(ui.AskingToQuit());
+
+    OpenTab(Tab::Shop);
+    sim.TapKey(eng::Key::Escape);
+    EXPECT_EQ(ui.CurrentTab(), Tab::None);
+    EXPECT_FALSE(ui.AskingToQuit());
+    sim.TapKey(eng::Key::Escape);
+    EXPECT_TRUE(ui.AskingToQuit());
+    sim.TapKey(eng::Key::Escape);
+    EXPECT_FALSE(ui.AskingToQuit()) << "Esc takes the question back";
+
+    ClickNameField();
+    sim.TapKey(eng::Key::Escape);  // ends the editing, asks nothing
+    EXPECT_FALSE(ui.AskingToQuit());
+    sim.TapKey(eng::Key::Escape);
+    probe.Press("Да");
+    EXPECT_TRUE(sim.GetInput().QuitRequested());
 }
 
 }  // namespace
