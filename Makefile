@@ -5,10 +5,11 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 # Big enough for the 2560 x 1440 window tests.
 XVFB = xvfb-run -a -s "-screen 0 2600x1500x24"
 
-.PHONY: all deps configure build run server test unit asan bench clean fuzz fuzz-smoke fuzz-build screenshots
+.PHONY: all deps configure build run server test unit asan bench install package clean fuzz fuzz-smoke fuzz-build screenshots
 
 all: build
 
@@ -63,6 +64,14 @@ fuzz-smoke: fuzz-build
 bench: build
 	./$(BUILD)/bronya-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
 	  --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json $(ARGS)
+
+# Installs the game and the server under PREFIX (programs in PREFIX/games); DESTDIR is honoured.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# The Debian packages bronya and bronya-server, written to $(BUILD)/packages.
+package: build
+	cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/packages
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

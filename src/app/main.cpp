@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
+#include "game/world/SceneFactory.h"
 
 int main(int argc, char** argv) {
     using game::GameManager;
@@ -24,6 +25,11 @@ int main(int argc, char** argv) {
                      eng::AppUsage(program).c_str());
         return 2;
     }
+
+    if (!parsed.options.renderIcon.empty())
+        return eng::App::RenderStill(parsed.options, game::SceneFactory::BuildIconScene,
+                                     parsed.options.iconSize.value_or(eng::kDefaultIconSide),
+                                     parsed.options.renderIcon);
 
     std::optional<GameManager::GameMode> battle;
     if (!parsed.options.battle.empty()) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "engine/app/WindowPlatform.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/DevicePrefs.h"
+#include "engine/render/PngWriter.h"
 
 namespace eng {
 namespace {
@@ -46,6 +48,44 @@ void App::InstallStopSignals() {
     sa.sa_flags = 0;  // no SA_RESTART: a blocking call returns EINTR, so the caller sees the flag
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+}
+
+int App::RenderStill(const AppOptions& options, const std::function<void(Scene&)>& build, int size,
+                     const std::string& pngPath) {
+    InstallStopSignals();
+    // Drawn at about 1024 pixels (never more than 8 times the size), then shrunk.
+    const int factor = std::clamp(1024 / std::max(size, 1), 1, 8);
+    AppOptions window = options;
+    window.width = window.height = size * factor;
+    window.fullscreen = false;
+    window.screenshot = pngPath;  // keeps the presented frames
+    std::string error;
+    std::unique_ptr<Platform> platform = CreateWindowPlatform(window, error);
+    if (!platform) {
+        Log::Error("cannot open a window to draw {}: {}", pngPath, error);
+        return 1;
+    }
+    Engine engine(*platform);
+    engine.GetScene().OnLoaded(build);
+    engine.Start();
+    // The first frame starts every component; the next ones draw the settled scene.
+    for (int frame = 0; frame < 3 && !StopRequested(); ++frame) engine.Frame(kHeadlessFrameTime);
+    if (StopRequested()) {
+        Log::Error("stopped by signal {} before {} was written", StopSignal(), pngPath);
+        return 1;
+    }
+
+    Picture frame;
+    if (!platform->CopyLastFrame(frame) || frame.width < size * factor || frame.height < size * factor) {
+        Log::Error("no frame of {}x{} pixels was drawn for {}", size * factor, size * factor, pngPath);
+        return 1;
+    }
+    const Picture picture = frame.Shrunk(factor);
+    if (!PngWriter::WriteBottomUp(pngPath, size, size, picture.rgba)) {
+        Log::Error("could not write {}", pngPath);
+        return 1;
+    }
+    return 0;
 }
 
 int App::Run(const AppOptions& options, const std::function<void(Scene&)>& boot) {

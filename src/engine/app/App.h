@@ -21,6 +21,14 @@ public:
     // directory is not a directory and cannot be made one.
     static int Run(const AppOptions& options, const std::function<void(Scene&)>& boot);
 
+    // Draws one still picture of the scene that `build` makes, `size` pixels square, into the PNG
+    // `pngPath` (the icon of the desktop entry). The window (off-screen with --offscreen) is
+    // drawn several times larger and the picture shrunk, for smooth edges at small sizes. The
+    // preference store is not opened. Returns the exit status: 0, or 1 when no window could be
+    // opened or the file could not be written.
+    static int RenderStill(const AppOptions& options, const std::function<void(Scene&)>& build, int size,
+                           const std::string& pngPath);
+
     // SIGINT and SIGTERM ask the program to stop: the handler only records the signal, and the
     // main loop (every frame) and long start-up steps ask StopRequested, save and leave. A second
     // signal ends the process at once, without saving, with status 128 + the signal. Install as

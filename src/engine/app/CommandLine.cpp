@@ -119,6 +119,14 @@ Parsed<Options> Parse(const OptionTable<Options>& table, const std::vector<std::
 }
 
 template <typename Options>
+std::vector<std::string> Names(const OptionTable<Options>& table) {
+    std::vector<std::string> names;
+    for (const auto& o : table) names.push_back(o.name);
+    names.push_back("--help");
+    return names;
+}
+
+template <typename Options>
 std::string Usage(const OptionTable<Options>& table, const std::string& program) {
     std::string text = fmt::format("usage: {} [options]\n", program);
     for (const auto& o : table)
@@ -170,6 +178,18 @@ const OptionTable<AppOptions>& AppTable() {
          }},
         Int("--frames", "N", "quit after N frames", &O::frames, 0, 1'000'000'000),
         Text("--screenshot", "FILE", "write the last frame to FILE as PNG", &O::screenshot),
+        Text("--render-icon", "FILE", "draw the game's icon (the hangar's tank) to FILE as PNG and exit",
+             &O::renderIcon),
+        {"--size", "N",
+         fmt::format("side of the --render-icon picture, {} to {} pixels (default {})", kMinIconSide,
+                     kMaxIconSide, kDefaultIconSide),
+         [](O& o, const std::string& v) {
+             long long n = 0;
+             if (!ToInt(v, kMinIconSide, kMaxIconSide, n))
+                 return fmt::format("expected a whole number from {} to {}", kMinIconSide, kMaxIconSide);
+             o.iconSize = static_cast<int>(n);
+             return std::string();
+         }},
     };
     return table;
 }
@@ -232,6 +252,12 @@ Parsed<AppOptions> ParseAppOptions(const std::vector<std::string>& args) {
     } else if (o.headless && !o.screenshot.empty()) {
         r.ok = false;
         r.error = "--screenshot needs a rendered frame: use --offscreen instead of --headless";
+    } else if (o.headless && !o.renderIcon.empty()) {
+        r.ok = false;
+        r.error = "--render-icon needs a rendered frame: use --offscreen instead of --headless";
+    } else if (o.iconSize && o.renderIcon.empty()) {
+        r.ok = false;
+        r.error = "--size sets the side of the --render-icon picture: give --render-icon FILE too";
     }
     return r;
 }
@@ -246,6 +272,14 @@ std::string AppUsage(const std::string& program) {
 
 std::string ServerUsage(const std::string& program) {
     return Usage(ServerTable(), program);
+}
+
+std::vector<std::string> AppOptionNames() {
+    return Names(AppTable());
+}
+
+std::vector<std::string> ServerOptionNames() {
+    return Names(ServerTable());
 }
 
 }  // namespace eng

@@ -19,6 +19,10 @@ namespace eng {
 constexpr int kMaxWindowSide = 8192;
 constexpr int kMinWindowSide = 64;
 constexpr int kDefaultArenaPort = 7777;
+// Sides of the --render-icon picture, in pixels.
+constexpr int kMinIconSide = 16;
+constexpr int kMaxIconSide = 1024;
+constexpr int kDefaultIconSide = 256;
 
 // Options of the game executable.
 struct AppOptions {
@@ -34,6 +38,8 @@ struct AppOptions {
     std::string battle;  // battle mode to start right after the hangar, by name
     std::optional<uint64_t> seed;
     std::string screenshot;  // PNG of the last frame
+    std::string renderIcon;  // draw the game's icon into this PNG and exit
+    std::optional<int> iconSize;  // its side in pixels, when given (else kDefaultIconSide)
 };
 
 // Options of the dedicated server.
@@ -57,6 +63,10 @@ Parsed<AppOptions> ParseAppOptions(const std::vector<std::string>& args);
 Parsed<ServerOptions> ParseServerOptions(const std::vector<std::string>& args);
 std::string AppUsage(const std::string& program);
 std::string ServerUsage(const std::string& program);
+// The name of every option each parser takes, --help included, in the usage's order (the
+// manual pages are checked against these).
+std::vector<std::string> AppOptionNames();
+std::vector<std::string> ServerOptionNames();
 
 // A host as the network layer can reach it: a dotted IPv4 address (four numbers 0 to 255) or a
 // host name (labels of letters, digits and inner hyphens, at most 253 characters).

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/render/Picture.h"
+
 namespace eng {
 
 class Scene;
@@ -22,6 +24,8 @@ public:
     virtual void Present(Scene& scene) {}
     // Writes the last presented frame as PNG. False when there is no picture or it failed.
     virtual bool Screenshot(const std::string& pngPath) { return false; }
+    // Copies the last presented frame into `out`. False when there is no picture.
+    virtual bool CopyLastFrame(Picture& out) const { return false; }
 };
 
 class HeadlessPlatform final : public Platform {};

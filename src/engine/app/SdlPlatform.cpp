@@ -97,6 +97,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std:
         p->renderer.reset();
         return nullptr;
     }
+    p->gamepads.Start();
     p->captureFrames = !options.screenshot.empty();
     p->UpdateSizes();
     // The frame must fit the GL's largest render target and viewport, whatever the command line
@@ -165,6 +166,7 @@ void SdlPlatform::PollEvents(Input& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
+        if (gamepads.Handle(e, input)) continue;
         events.Handle(e, input);
     }
     input.SetScreenSize(Vec2(pixelW, pixelH));
@@ -195,6 +197,14 @@ bool SdlPlatform::Screenshot(const std::string& pngPath) {
         return false;
     }
     return PngWriter::WriteBottomUp(pngPath, lastWidth, lastHeight, lastFrame);
+}
+
+bool SdlPlatform::CopyLastFrame(Picture& out) const {
+    if (lastFrame.empty()) return false;
+    out.width = lastWidth;
+    out.height = lastHeight;
+    out.rgba = lastFrame;
+    return true;
 }
 
 }  // namespace eng

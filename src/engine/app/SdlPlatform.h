@@ -7,6 +7,7 @@
 
 #include "engine/app/CommandLine.h"
 #include "engine/app/Platform.h"
+#include "engine/app/SdlGamepads.h"
 #include "engine/app/SdlInput.h"
 #include "engine/render/RenderStats.h"
 
@@ -30,6 +31,7 @@ public:
     void Render(Scene& scene) override;
     void Present(Scene& scene) override;
     bool Screenshot(const std::string& pngPath) override;
+    bool CopyLastFrame(Picture& out) const override;
 
     // Keeps a copy of every presented frame for Screenshot (on when the options ask for one).
     void SetCaptureFrames(bool on) { captureFrames = on; }
@@ -57,6 +59,7 @@ private:
     void* context = nullptr;  // SDL_GLContext
     std::unique_ptr<gl::GlRenderer> renderer;
     SdlInput events;
+    SdlGamepads gamepads;
     int pixelW = 1, pixelH = 1;
     float density = 1;  // see Input::PixelDensity
     bool mobile = false;

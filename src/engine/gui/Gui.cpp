@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/gui/GuiGlBackend.h"
+#include "engine/input/Input.h"
 
 namespace eng {
 
@@ -110,11 +111,133 @@ void Gui::BeforeGui() {
     candidateId = wheelCandidateId = 0;
     focusSeen = activeSeen = false;
     keysConsumed = false;
+
+    navOn = navWanted;
+    navWanted = false;
+    ReadNavigation(in);
+}
+
+void Gui::ReadNavigation(const Input& in) {
+    navItems.clear();
+    navFocusSeen = false;
+    navMove = NavMove::None;
+    navActivate = false;
+    const Vec2 stick = in.Pad().LeftStick();
+    const Vec2 lastStick = navStickLast;
+    navStickLast = stick;
+    if (!navOn) return;  // the focus is kept for when a screen asks again
+    if (pressed) navFocus = 0;  // the mouse took over
+    const Gamepad& pad = in.Pad();
+    // A flick of the stick past half way is one step, like a press of the d-pad.
+    constexpr float kFlick = 0.5f;
+    const auto flick = [&](float now, float before) { return now >= kFlick && before < kFlick; };
+    const bool typing = focusId != 0;
+    const auto key = [&](int k) { return !typing && in.GetKeyDown(k); };
+    const bool shift = in.GetKey(Key::LeftShift) || in.GetKey(Key::RightShift);
+    if (key(Key::UpArrow) || pad.Pressed(PadButton::DpadUp) || flick(stick.y, lastStick.y))
+        navMove = NavMove::Up;
+    else if (key(Key::DownArrow) || pad.Pressed(PadButton::DpadDown) || flick(-stick.y, -lastStick.y))
+        navMove = NavMove::Down;
+    else if (key(Key::LeftArrow) || pad.Pressed(PadButton::DpadLeft) || flick(-stick.x, -lastStick.x))
+        navMove = NavMove::Left;
+    else if (key(Key::RightArrow) || pad.Pressed(PadButton::DpadRight) || flick(stick.x, lastStick.x))
+        navMove = NavMove::Right;
+    else if (key(Key::Tab))
+        navMove = shift ? NavMove::Previous : NavMove::Next;
+    navActivate = navFocus != 0 && (key(Key::Return) || key(Key::KeypadEnter) || pad.Pressed(PadButton::A));
+}
+
+bool Gui::NavStop(uint64_t id, const Rect& abs) {
+    if (!navOn || !enabled) return false;
+    const Rect visible = Rect::Intersect(Top().clip, abs);
+    if (visible.width <= 0 || visible.height <= 0) return false;
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (Vec2 c : {visible.Position(), Vec2(visible.Right(), visible.y), Vec2(visible.x, visible.Bottom()),
+                   Vec2(visible.Right(), visible.Bottom())}) {
+        const Vec2 p(matrix * Vec3(c, 1));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    const Rect screen(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+    navItems.push_back({id, screen});
+    if (id != navFocus) return false;
+    navFocusSeen = true;
+    navFocusScreen = screen;
+    return navActivate;
+}
+
+void Gui::MoveNavigation() {
+    if (!navOn) return;
+    if (!navFocusSeen) navFocus = 0;
+    if (navMove == NavMove::None || navItems.empty()) return;
+    if (navFocus == 0) {
+        navFocus = navItems.front().id;  // the first stop drawn: the top of the screen
+        return;
+    }
+    const auto current = std::find_if(navItems.begin(), navItems.end(), [&](const NavItem& n) { return n.id == navFocus; });
+    if (navMove == NavMove::Next || navMove == NavMove::Previous) {
+        const long n = static_cast<long>(navItems.size());
+        const long at = current - navItems.begin();
+        const long next = (at + (navMove == NavMove::Next ? 1 : n - 1)) % n;
+        navFocus = navItems[static_cast<size_t>(next)].id;
+        return;
+    }
+    // The nearest stop whose centre lies in the direction pressed, distance across the direction
+    // weighing double, so that the stop in line wins over a closer one off to the side.
+    const Vec2 from = navFocusScreen.Center();
+    float best = 1e30f;
+    uint64_t bestId = 0;
+    for (const NavItem& n : navItems) {
+        if (n.id == navFocus) continue;
+        const Vec2 d = n.screen.Center() - from;
+        float along = 0, across = 0;
+        switch (navMove) {
+            case NavMove::Up:
+                along = -d.y, across = std::abs(d.x);
+                break;
+            case NavMove::Down:
+                along = d.y, across = std::abs(d.x);
+                break;
+            case NavMove::Left:
+                along = -d.x, across = std::abs(d.y);
+                break;
+            default:
+                along = d.x, across = std::abs(d.y);
+                break;
+        }
+        if (along <= 1) continue;
+        const float score = along + 2 * across;
+        if (score < best) {
+            best = score;
+            bestId = n.id;
+        }
+    }
+    if (bestId) navFocus = bestId;
+}
+
+bool Gui::NavFocusRect(Rect& out) const {
+    if (!navOn || navFocus == 0) return false;
+    out = navFocusScreen;
+    return true;
 }
 
 void Gui::AfterGui() {
     if (scopes.size() != 1)
         Log::WarnOnce("gui-scopes", "GUI: a group or scroll view was not ended in the GUI pass");
+    MoveNavigation();
+    if (navOn && navFocus != 0 && navFocusSeen) {
+        // The focus ring, on top of everything, in screen pixels.
+        drawList.SetTransform(Mat3(1.0f));
+        const Rect r = navFocusScreen;
+        const Vec2 screen = scene.GetInput().ScreenSize();
+        const Rect all(0, 0, screen.x, screen.y);
+        const uint32_t c = PackRgba8(Color(1, 0.85f, 0.2f, 1));
+        constexpr float w = 3;
+        for (const Rect& edge : {Rect(r.x - w, r.y - w, r.width + 2 * w, w), Rect(r.x - w, r.Bottom(), r.width + 2 * w, w),
+                                 Rect(r.x - w, r.y, w, r.height), Rect(r.Right(), r.y, w, r.height)})
+            drawList.AddQuad(edge, GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV, GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV,
+                             c, nullptr, 0, all);
+    }
     hotId = candidateId;
     wheelTargetId = wheelCandidateId;
     if (!focusSeen) focusId = 0;
@@ -351,7 +474,7 @@ bool Gui::Button(const Rect& r, std::string_view text, const GuiStyle& style) {
     const Rect abs = Absolute(r);
     const uint64_t id = MakeId(Kind::Button, r);
     const bool over = Hover(id, Kind::Button, abs);
-    const bool clicked = enabled && activeId == id && released && over && hotId == id;
+    const bool clicked = (enabled && activeId == id && released && over && hotId == id) || NavStop(id, abs);
     const GuiStyleState& state = StateFor(style, id);
     DrawBackground(abs, style, state);
     DrawText(abs, text, style, state);
@@ -363,7 +486,7 @@ bool Gui::Toggle(const Rect& r, bool value, std::string_view text, const GuiStyl
     const Rect abs = Absolute(r);
     const uint64_t id = MakeId(Kind::Toggle, r);
     const bool over = Hover(id, Kind::Toggle, abs);
-    if (enabled && activeId == id && released && over && hotId == id) value = !value;
+    if ((enabled && activeId == id && released && over && hotId == id) || NavStop(id, abs)) value = !value;
     const GuiStyleState& state = StateFor(style, id);
     const float side = std::min(16.0f, abs.height);
     const Rect check(abs.x + 2, std::round(abs.y + (abs.height - side) * 0.5f), side, side);
@@ -382,6 +505,13 @@ float Gui::HorizontalSlider(const Rect& r, float value, float left, float right,
     const Rect abs = Absolute(r);
     const uint64_t id = MakeId(Kind::Slider, r);
     Hover(id, Kind::Slider, abs);
+    NavStop(id, abs);
+    if (NavFocused(id) && (navMove == NavMove::Left || navMove == NavMove::Right)) {
+        // Left and right move the focused slider a twentieth of its range instead of the focus.
+        const float step = (right - left) / 20 * (navMove == NavMove::Right ? 1.0f : -1.0f);
+        value += step;
+        navMove = NavMove::None;
+    }
     const float thumbW = std::min(thumb.fixedWidth > 0 ? thumb.fixedWidth : abs.height, abs.width);
     const float travel = abs.width - thumbW;
     if (enabled && activeId == id && (held || released)) {
@@ -402,6 +532,14 @@ std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, 
     const Rect abs = Absolute(r);
     const uint64_t id = MakeId(Kind::TextField, r);
     Hover(id, Kind::TextField, abs);
+    const bool navOpened = NavStop(id, abs);
+    if (navOpened) {
+        if (focusId != id) field = TextFieldState{};
+        focusId = id;  // editing, as a click into it would, with the caret at the end
+        focusSeen = true;
+        field.placeFromMouse = true;
+        field.clickLocal = Vec2(1e9f, 0);
+    }
     std::string out(text);
     const bool focused = enabled && focusId == id;
     const Rect content = style.padding.Shrink(abs);
@@ -421,7 +559,8 @@ std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, 
                 }
             field.placeFromMouse = false;
         }
-        if (field.editor.Apply(out, keysConsumed ? std::string() : scene.GetInput().TextTyped(), KeysDown(),
+        // The key that opened the field by navigation is not its first edit.
+        if (!navOpened && field.editor.Apply(out, keysConsumed ? std::string() : scene.GetInput().TextTyped(), KeysDown(),
                                maxLength))
             focusId = 0;
     }

@@ -21,6 +21,7 @@
 namespace eng {
 
 class GuiGlBackend;
+class Input;
 
 // The immediate-mode GUI of a scene, reached from OnGUI as GetScene().System<Gui>(). Widget calls
 // draw into this frame's draw list and return what the player did ("clicked this frame", the new
@@ -149,6 +150,19 @@ public:
     bool MouseOverWidget() const { return hotId != 0; }
     void ClearFocus() { focusId = 0; }
 
+    // Focus navigation, for menus driven by the keyboard or a game controller: the arrow keys, Tab
+    // (Shift+Tab back), the d-pad and the left stick move a visible focus between the buttons,
+    // toggles, sliders and text fields drawn in the pass, to the nearest one in that direction
+    // (Tab: the next one drawn); Enter or the pad's A activates it as a click would (a focused
+    // slider moves with left and right instead). A screen that wants it calls EnableNavigation in
+    // each GUI pass; it takes effect from the next frame and lapses in the first frame nobody asks
+    // for it (a battle never does: its arrow keys drive). While a text field has the keyboard its
+    // arrow keys and Tab stay its own. A mouse press hides the focus until the next navigation.
+    void EnableNavigation() { navWanted = true; }
+    bool NavigationOn() const { return navOn; }
+    // The focused widget's rectangle on the screen, if a focus is shown.
+    bool NavFocusRect(Rect& out) const;
+
     // Null (with one error logged) when no font could be loaded.
     FontLibrary* Fonts();
     const GuiDrawList& DrawList() const { return drawList; }
@@ -176,6 +190,12 @@ private:
     const Scope& Top() const { return scopes.back(); }
     // Registers the widget as under the mouse when it is; true then.
     bool Hover(uint64_t id, Kind kind, const Rect& abs);
+    // Registers the widget as a navigation stop; true when it holds the focus and was activated
+    // this frame.
+    bool NavStop(uint64_t id, const Rect& abs);
+    bool NavFocused(uint64_t id) const { return navOn && navFocus != 0 && navFocus == id; }
+    void ReadNavigation(const Input& in);
+    void MoveNavigation();
     Vec2 LocalMouse() const;
 
     // Returns the state look to draw, by enabled, active and hot.
@@ -238,7 +258,22 @@ private:
     bool focusSeen = false, activeSeen = false;
     bool keysConsumed = false;
     TextFieldState field;
-    float thumbGrab = 0;  // scroll thumb: where in the thumb the mouse took it, pixels
+    float thumbGrab = 0;
+
+    // Focus navigation (see EnableNavigation).
+    enum class NavMove : uint8_t { None, Up, Down, Left, Right, Next, Previous };
+    struct NavItem {
+        uint64_t id;
+        Rect screen;  // bounding box on the screen, after the matrix
+    };
+    std::vector<NavItem> navItems;
+    bool navWanted = false, navOn = false;
+    uint64_t navFocus = 0;
+    Rect navFocusScreen;
+    bool navFocusSeen = false;
+    NavMove navMove = NavMove::None;
+    bool navActivate = false;
+    Vec2 navStickLast{0};  // scroll thumb: where in the thumb the mouse took it, pixels
 };
 
 // Draws in scaled GUI pixels (Gui::Scale) until it goes out of scope; the matrix before it is

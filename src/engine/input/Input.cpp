@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include <cmath>
+
 namespace eng {
 
 float Input::KeyAxis(int positive, int negative, int positiveAlt, int negativeAlt) const {
@@ -20,6 +22,7 @@ float Input::GetAxis(std::string_view name) const {
 
 void Input::PressKey(int key) {
     if (!Valid(key) || held[key]) return;  // key repeat is not a new press
+    lastDevice = InputDevice::KeyboardMouse;
     held[key] = true;
     pressed[key] = true;
     keysDownOrder.push_back(key);
@@ -33,6 +36,7 @@ void Input::ReleaseKey(int key) {
 
 void Input::PressMouse(MouseButton b) {
     if (mouseHeld[Index(b)]) return;
+    lastDevice = InputDevice::KeyboardMouse;
     mouseHeld[Index(b)] = true;
     mousePressed[Index(b)] = true;
 }
@@ -43,14 +47,42 @@ void Input::ReleaseMouse(MouseButton b) {
     mouseReleased[Index(b)] = true;
 }
 
+namespace {
+
+// A mouse movement smaller than this, pixels, is a jolt of the desk, not the player taking the
+// mouse: it does not change the last device used.
+constexpr float kMouseNudge = 3;
+
+bool Nudge(Vec2 d) {
+    return std::abs(d.x) < kMouseNudge && std::abs(d.y) < kMouseNudge;
+}
+
+}  // namespace
+
 void Input::MoveMouseTo(Vec2 position) {
+    if (mouseSeen && !Nudge(position - mousePosition)) lastDevice = InputDevice::KeyboardMouse;
     if (mouseSeen) mouseDelta += position - mousePosition;
     mousePosition = position;
     mouseSeen = true;
 }
 
 void Input::AddMouseMotion(Vec2 delta) {
+    if (!Nudge(delta)) lastDevice = InputDevice::KeyboardMouse;
     mouseDelta += delta;
+}
+
+void Input::SetTouches(std::vector<Touch> t) {
+    for (const Touch& touch : t)
+        if (touch.phase == TouchPhase::Began) lastDevice = InputDevice::Touch;
+    touches = std::move(t);
+}
+
+void Input::PressPad(PadButton b) {
+    if (pad.Press(b)) lastDevice = InputDevice::Gamepad;
+}
+
+void Input::SetPadAxis(PadAxis a, float value) {
+    if (pad.SetAxis(a, value)) lastDevice = InputDevice::Gamepad;
 }
 
 void Input::ReleaseAll() {
@@ -66,6 +98,7 @@ void Input::EndFrame() {
     for (int b = 0; b < 3; ++b) mousePressed[b] = mouseReleased[b] = false;
     mouseDelta = Vec2(0);
     scroll = 0;
+    pad.EndFrame();
     text.clear();
     std::erase_if(touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

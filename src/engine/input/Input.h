@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/Gamepad.h"
 #include "engine/math/Math.h"
 
 namespace eng {
@@ -41,6 +42,11 @@ inline constexpr int kCount = 512;
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// The kind of device the player used last: a key, a mouse button, a mouse movement or the wheel
+// is the keyboard and mouse; a pad button or a stick or trigger out of its dead zone is the pad; a
+// new touch is the touch screen.
+enum class InputDevice : uint8_t { KeyboardMouse, Gamepad, Touch };
 
 struct Touch {
     int fingerId = 0;
@@ -101,6 +107,10 @@ public:
     float PixelDensity() const { return pixelDensity; }
     void SetPixelDensity(float d) { pixelDensity = d > 0 ? d : 1; }
 
+    // Game controllers, all connected pads as one.
+    const Gamepad& Pad() const { return pad; }
+    InputDevice LastDevice() const { return lastDevice; }
+
     bool QuitRequested() const { return quit; }
     void RequestQuit() { quit = true; }
 
@@ -113,9 +123,18 @@ public:
     // entering the window has not moved (else the first frame would swing a mouse-aimed view).
     void MoveMouseTo(Vec2 position);
     void AddMouseMotion(Vec2 delta);  // relative motion (cursor locked)
-    void AddScroll(float notches) { scroll += notches; }
+    void AddScroll(float notches) {
+        scroll += notches;
+        lastDevice = InputDevice::KeyboardMouse;
+    }
     void AddText(std::string_view utf8) { text.append(utf8); }
-    void SetTouches(std::vector<Touch> t) { touches = std::move(t); }
+    void SetTouches(std::vector<Touch> t);
+    void PressPad(PadButton b);
+    void ReleasePad(PadButton b) { pad.Release(b); }
+    // Sticks -1..1 with y down, triggers 0..1, as the devices report them.
+    void SetPadAxis(PadAxis a, float value);
+    void PadConnected() { pad.OnConnected(); }
+    void PadDisconnected() { pad.OnDisconnected(); }
     // Releases every key and button (focus lost).
     void ReleaseAll();
 
@@ -135,6 +154,8 @@ private:
     bool mouseSeen = false;  // a position has been reported
     float scroll = 0;
     std::vector<Touch> touches;
+    Gamepad pad;
+    InputDevice lastDevice = InputDevice::KeyboardMouse;
     std::string text;
     Vec2 screenSize{1280, 720};
     bool cursorLocked = false, cursorVisible = true, mobile = false, quit = false;

@@ -4,8 +4,10 @@
 #include "game/flow/GameManager.h"
 #include "game/hangar/HangarUI.h"
 #include "game/hud/ChatHUD.h"
+#include "game/hud/DamageNumbers.h"
 #include "game/hud/GameHUD.h"
 #include "game/hud/ModulePanel.h"
+#include "game/input/GamepadControls.h"
 
 namespace game {
 
@@ -19,6 +21,8 @@ void GameBootstrap::Boot(eng::Scene& scene) {
     o->Add<HangarUI>();
     o->Add<ModulePanel>();
     o->Add<ChatHUD>();
+    o->Add<DamageNumbers>();
+    o->Add<GamepadControls>();
     gm->BeginGame();
 }
 

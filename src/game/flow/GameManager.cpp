@@ -15,6 +15,7 @@
 #include "game/hangar/GarageData.h"
 #include "game/hangar/SettingsData.h"
 #include "game/hangar/SocialData.h"
+#include "game/input/PadBindings.h"
 #include "game/input/PlayerActions.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/Consumables.h"
@@ -101,6 +102,7 @@ void GameManager::OnDestroy() {
 void GameManager::BeginGame() {
     GarageData::Load();
     SettingsData::Load(GetInput().IsMobilePlatform());
+    PadBindings::LoadSettings();
     ClanData::Load();
     SocialData::Load();
     EnterHangar();
@@ -198,6 +200,12 @@ void GameManager::RequestRestart() {
     if (currentMode == Mode::Battle) EnterHangar();
 }
 
+void GameManager::Pause() {
+    if (!IsPlaying()) return;
+    paused = true;
+    SetTimeScale(0);
+}
+
 void GameManager::Resume() {
     paused = false;
     SetTimeScale(1);
@@ -225,14 +233,16 @@ void GameManager::Update() {
         in.SetCursorLocked(false);
         in.SetCursorVisible(true);
     }
-    if (PlayerActions::Pressed(in, Action::BackToHangar)) {
-        if (!gameOver) {
-            // A running battle is not left on one key: it pauses and asks, as the pause menu does.
-            paused = true;
-            SetTimeScale(0);
-            leaveAsked = true;
-            return;
-        }
+    if (!gameOver && PlayerActions::Pressed(in, Action::BackToHangar)) {
+        // A running battle is not left on one key: it pauses and asks, as the pause menu does.
+        paused = true;
+        SetTimeScale(0);
+        leaveAsked = true;
+        return;
+    }
+    // The end screen is left with R, or with the pause control (Esc, the pad's Start), which has
+    // nothing else to do there.
+    if (PlayerActions::Pressed(in, Action::BackToHangar) || (gameOver && PlayerActions::Pressed(in, Action::Pause))) {
         pendingExit = false;
         EnterHangar();
         return;

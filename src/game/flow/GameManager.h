@@ -105,6 +105,8 @@ public:
     // (the HUD then shows the pause menu's question).
     bool TakeLeaveQuestion() { return std::exchange(leaveAsked, false); }
     void Resume();
+    // Opens the pause menu in a running battle (as the pause key does); nothing elsewhere.
+    void Pause();
 
     void TryAirstrike();
     void TryRecon();

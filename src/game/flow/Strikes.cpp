@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Random.h"
@@ -17,6 +16,7 @@
 #include "game/sound/Sfx.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankModules.h"
+#include "game/weapons/AreaDamage.h"
 #include "game/weapons/Crater.h"
 #include "game/weapons/Debris.h"
 #include "game/weapons/Destructible.h"
@@ -98,14 +98,13 @@ void Airstrike::DropAt(Vec3 p) {
     Explosion::Boom(scene, p, 1);
     Destructible::DamageArea(scene, p, reach, 0.7f * bombDamage);
     Crater::Spawn(scene, p, 1.6f * spread);
-    std::unordered_set<const Health*> hit;
-    for (eng::Collider* c : scene.System<eng::PhysicsWorld>().OverlapSphere(p, reach)) {
-        Health* h = c->Object().GetInParent<Health>();
-        if (!h || h->team == friendly || h->current <= 0 || !hit.insert(h).second) continue;
-        const float d = math::Distance(p, h->GetTransform().Position());
-        h->TakeDamage(bombDamage * (1 - 0.7f * math::Clamp(d / reach, 0, 1)));
-        if (TankModules* m = c->Object().GetInParent<TankModules>()) m->HitRandom();
-    }
+    const float blow = bombDamage;
+    AreaDamage(scene, p, reach, *this)
+        .Apply(AreaDamage::Rules::Sparing(friendly), [blow, reach](Health& h, eng::Collider& via, float d) {
+            const eng::Ref<TankModules> modules = via.Object().GetInParent<TankModules>();
+            h.TakeDamage(blow * (1 - 0.7f * math::Clamp(d / reach, 0, 1)));
+            if (modules) modules->HitRandom();
+        });
 }
 
 // --- recon drone -----------------------------------------------------------------------------
@@ -209,17 +208,15 @@ void KamikazeDrone::Detonate(Vec3 at, Health* direct) {
     eng::Scene& scene = GetScene();
     Explosion::SpawnAt(scene, at, Color{1, 0.6f, 0.2f, 1}, 4);
     Explosion::Boom(scene, at, 0.9f);
-    std::unordered_set<const Health*> hit;
-    if (direct && direct->current > 0 && direct->team != friendly) {
-        direct->TakeDamage(damage);
-        hit.insert(direct);
-    }
-    for (eng::Collider* c : scene.System<eng::PhysicsWorld>().OverlapSphere(at, kSplash)) {
-        Health* h = c->Object().GetInParent<Health>();
-        if (!h || h->team == friendly || h->current <= 0 || !hit.insert(h).second) continue;
-        h->TakeDamage(0.3f * damage);
-    }
-    Destructible::DamageArea(scene, at, 5, 0.5f * damage);
+    // Everything is taken before the direct hit, whose death may clear the battle.
+    const AreaDamage caught(scene, at, kSplash, *this);
+    const AreaDamage::Rules rules = AreaDamage::Rules::Sparing(friendly).Skipping(direct);
+    const float blow = damage;
+    auto self = Token();
+    if (direct && direct->current > 0 && direct->team != friendly) direct->TakeDamage(blow);
+    caught.Apply(rules, [blow](Health& h, eng::Collider&, float) { h.TakeDamage(0.3f * blow); });
+    if (!self->alive) return;  // the battle was cleared by a kill
+    Destructible::DamageArea(scene, at, 5, 0.5f * blow);
     scene.Destroy(&Object());
 }
 

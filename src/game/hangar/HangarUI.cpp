@@ -143,6 +143,7 @@ HangarUI::Layout HangarUI::LayoutFor(float W, float H) {
     l.strip = Rect(16, H - 212, W - 32, 104);
     l.stripLabel = Rect(28, H - 208, 400, 24);
     l.stripView = Rect(24, H - 182, W - 48, 68);
+    l.padHint = Rect(W - 16 - 640, l.strip.y - 30, 640, 24);
 
     l.panel = Rect(40, l.contentTop, W - 80, H - l.contentTop - 24);
     l.content = Rect(58, l.contentTop + 14, W - 116, H - l.contentTop - 52);
@@ -170,8 +171,8 @@ void HangarUI::BuildStyles(eng::Gui& gui) {
     title = text(32, true, Color(1, 1, 1, 1));
     big = text(18, true, Color(1, 1, 1, 1));
     mid = text(15, false, Color(0.92f, 0.92f, 0.92f, 1));
-    midLow = mid;
-    midLow.alignment = eng::TextAnchor::LowerLeft;
+    midRight = mid;
+    midRight.alignment = eng::TextAnchor::UpperRight;
 
     // Light backgrounds, so that the background colour given to Button shows as itself.
     button = gui.skin.button;
@@ -270,7 +271,13 @@ void HangarUI::OnGUI() {
     eng::Gui& gui = GetScene().System<eng::Gui>();
     BuildStyles(gui);
     // Before any widget, so that a key taken for the binding reaches no text field.
-    if (tab == Tab::Settings && !CaptureFireKey(gui)) CaptureBinding(gui);
+    if (tab == Tab::Settings && !CaptureFireKey(gui) && !CaptureBinding(gui)) CapturePadBinding();
+    // Focus navigation for the keyboard and the pad, except while a key or pad control is being
+    // captured for a binding (the arrows, Enter and A must reach the capture).
+    if (!rebindFire && !rebindSlot && !rebindPad) {
+        gui.EnableNavigation();
+        HandlePad();
+    }
     // Esc backs out of a tab, then asks to quit, then takes the question back. A text field
     // being edited takes Esc for itself.
     if (!gui.EditingText() && gui.KeyDown(eng::Key::Escape)) {
@@ -294,7 +301,36 @@ void HangarUI::OnGUI() {
     else
         DrawTabPanel(gui, l);
     gui.enabled = wasEnabled;
+    if (GetInput().LastDevice() == eng::InputDevice::Gamepad)
+        Label(gui, l.padHint,
+              Loc::T("A — выбрать · B — назад · LB/RB — вкладки · Start — в бой",
+                     "A — choose · B — back · LB/RB — tabs · Start — battle", "A — 选择 · B — 返回 · LB/RB — 标签页 · Start — 战斗"),
+              midRight);
     if (confirmQuit) DrawQuitDialog(gui, screen.x, screen.y);
+}
+
+void HangarUI::StartBattle() {
+    if (GameManager* gm = GameManager::Instance()) {
+        gm->HuntAsRabbit = huntRabbit;
+        gm->RequestBattle(selMode);
+    }
+}
+void HangarUI::HandlePad() {
+    const eng::Gamepad& pad = GetInput().Pad();
+    if (pad.Pressed(eng::PadButton::Start)) {
+        StartBattle();
+        return;
+    }
+    if (pad.Pressed(eng::PadButton::B) && tab != Tab::None) tab = Tab::None;
+    const int step = pad.Pressed(eng::PadButton::RightShoulder) ? 1 : pad.Pressed(eng::PadButton::LeftShoulder) ? -1 : 0;
+    if (step == 0) return;
+    // From the main screen RB opens the first tab and LB the last.
+    const int n = static_cast<int>(Tabs.size());
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (Tabs[static_cast<size_t>(i)] == tab) at = i;
+    const int next = at < 0 ? (step > 0 ? 0 : n - 1) : (at + step + n) % n;
+    OpenTab(Tabs[static_cast<size_t>(next)]);
 }
 
 void HangarUI::DrawTopBar(eng::Gui& gui, const Layout& l) {
@@ -381,10 +417,7 @@ void HangarUI::DrawMainScreen(eng::Gui& gui, const Layout& l) {
                           : Loc::T("Роль: Охотник", "Role: Hunter", "角色: 猎人")))
         huntRabbit = !huntRabbit;
     if (Button(gui, l.battle, Loc::T("В БОЙ!", "BATTLE!", "战斗!"), Green)) {
-        if (GameManager* gm = GameManager::Instance()) {
-            gm->HuntAsRabbit = huntRabbit;
-            gm->RequestBattle(selMode);
-        }
+        StartBattle();
         return;
     }
     if (Button(gui, l.platoon, Loc::T("ВЗВОД", "PLATOON", "小队"))) OpenTab(Tab::Friends);

@@ -72,6 +72,7 @@ public:
         eng::Rect tankLine;
         eng::Rect strip, stripLabel, stripView;
         eng::Rect role, crew, mode, battle, platoon, online, onlineNote, quit;
+        eng::Rect padHint;  // the game controller's buttons, shown while it is the last device
         eng::Rect panel, content;  // the tab panel once its entry animation is over
     };
     static Layout LayoutFor(float W, float H);
@@ -93,6 +94,7 @@ public:
     int ShownTank() const { return shownTank; }
     // The binding of the key-binding list waiting for a key, if any.
     std::optional<KeyBindings::Place> WaitingBinding() const { return rebindSlot; }
+    std::optional<Action> WaitingPadBinding() const { return rebindPad; }
 
     void Update() override;
     void OnGUI() override;
@@ -128,7 +130,15 @@ private:
     // The key-binding list: takes the next key press for the binding waiting for one (Escape
     // gives up); true when it did. Then the list itself, inside `r`.
     bool CaptureBinding(eng::Gui& gui);
+    // The next pad control pressed goes to rebindPad; Escape or Back gives up.
+    bool CapturePadBinding();
+    // Pad controls of the hangar: LB/RB switch tabs, B closes the open one, Start starts the
+    // battle (A, the d-pad and the stick work through the GUI's focus navigation).
+    void HandlePad();
+    void StartBattle();
     void DrawKeyBindings(eng::Gui& gui, const eng::Rect& r);
+    // The game controller's look sensitivity and invert-Y rows.
+    void DrawPadSettings(eng::Gui& gui, const eng::Rect& r);
     void DrawLang(eng::Gui& gui, const eng::Rect& r, int32_t lang, std::string_view label);
     void DrawFriendsContent(eng::Gui& gui, const eng::Rect& r);
     void DrawClanContent(eng::Gui& gui, const eng::Rect& r);
@@ -147,6 +157,7 @@ private:
     int shownTank = -1;
     bool rebindFire = false;                       // the next key press becomes the fire key
     std::optional<KeyBindings::Place> rebindSlot;  // the next key press goes to this binding
+    std::optional<Action> rebindPad;               // the next pad press goes to this action
     std::string bindingNote;                       // what the last rebinding swapped
     eng::Vec2 bindingScroll{0};
 
@@ -157,7 +168,7 @@ private:
     int32_t clanColorSel = 1;
     bool clanOpenJoin = false;
 
-    eng::GuiStyle title, big, mid, midLow, button, toggle, strip, plate;
+    eng::GuiStyle title, big, mid, midRight, button, toggle, strip, plate;
     bool ready = false;
 };
 

@@ -2,13 +2,16 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "game/hangar/HangarUI.h"
 #include "game/hangar/Loc.h"
+#include "game/hangar/HangarFormat.h"
 #include "game/hangar/SettingsData.h"
+#include "game/input/PadBindings.h"
 
 namespace game {
 
@@ -93,16 +96,65 @@ bool HangarUI::CaptureBinding(eng::Gui& gui) {
     return false;
 }
 
+bool HangarUI::CapturePadBinding() {
+    if (!rebindPad) return false;
+    const eng::Input& in = GetInput();
+    if (in.GetKeyDown(eng::Key::Escape)) {
+        rebindPad.reset();  // given up; the binding stays
+        return true;
+    }
+    const std::optional<int> code = PadBindings::PressedCode(in);
+    if (!code) return false;
+    const Action a = *rebindPad;
+    rebindPad.reset();
+    const int old = PadBindings::Get(a);
+    bindingNote.clear();
+    if (const auto other = PadBindings::Rebind(a, *code))
+        bindingNote = fmt::format(
+            fmt::runtime(Loc::T("{} было у «{}»: теперь там {}", "{} was on “{}”, which now has {}",
+                                "{} 原属于“{}”，现改为 {}")),
+            PadBindings::CodeName(*code), ActionLabel(*other), PadBindings::CodeName(old));
+    PadBindings::SaveSettings();
+    return true;
+}
+
+void HangarUI::DrawPadSettings(eng::Gui& gui, const Rect& r) {
+    Label(gui, Rect(r.x, r.y, 360, 24),
+          fmt::format("{}: {}", Loc::T("Геймпад: чувствительность", "Gamepad: look speed", "手柄: 视角速度"),
+                      HangarFormat::TwoDecimals(PadBindings::LookSensitivity)),
+          big);
+    const float v = gui.HorizontalSlider(Rect(r.x + 360, r.y + 6, 240, 18), PadBindings::LookSensitivity,
+                                         PadBindings::kMinSensitivity, PadBindings::kMaxSensitivity);
+    if (std::abs(v - PadBindings::LookSensitivity) > 1e-5f) {
+        PadBindings::LookSensitivity = v;
+        PadBindings::SaveSettings();
+    }
+    const bool inverted = PadBindings::InvertY;
+    if (Button(gui, Rect(r.x, r.y + 40, 380, 32),
+               inverted ? Loc::T("Геймпад: инверсия по вертикали: ВКЛ", "Gamepad: invert Y: ON", "手柄: Y轴反转: 开")
+                        : Loc::T("Геймпад: инверсия по вертикали: ВЫКЛ", "Gamepad: invert Y: OFF",
+                                 "手柄: Y轴反转: 关"),
+               inverted ? Gold : Neutral)) {
+        PadBindings::InvertY = !inverted;
+        PadBindings::SaveSettings();
+    }
+}
+
 void HangarUI::DrawKeyBindings(eng::Gui& gui, const Rect& r) {
     if (r.width < 300) return;
     Label(gui, Rect(r.x, r.y, r.width, 28), Loc::T("Управление", "Controls", "按键设置"), big);
-    const float buttonW = (r.width - 230) / 2;
+    // Two key slots, then the game controller's control in a narrower column.
+    const float padW = std::min(110.0f, (r.width - 230) / 3);
+    const float buttonW = (r.width - 230 - padW) / 2;
     if (Button(gui, Rect(r.x + r.width - 2 * buttonW, r.y, 2 * buttonW - 8, 28),
                Loc::T("Сбросить по умолчанию", "Reset to defaults", "恢复默认"))) {
         KeyBindings::ResetToDefaults();
+        PadBindings::ResetToDefaults();
         rebindSlot.reset();
+        rebindPad.reset();
         bindingNote.clear();
         SettingsData::SaveBindings();
+        PadBindings::SaveSettings();
     }
 
     // One code on two actions (only a hand-edited file or an old fire key can do it) is shown in
@@ -111,11 +163,15 @@ void HangarUI::DrawKeyBindings(eng::Gui& gui, const Rect& r) {
     for (int i = Index(Action::DriveForward); i < kActionCount; ++i)
         for (int s = 0; s < KeyBindings::kSlots; ++s) ++uses[KeyBindings::Get(static_cast<Action>(i), s)];
     const auto conflicted = [&](int code) { return code != KeyBindings::kNone && uses[code] > 1; };
+    std::map<int, int> padUses;
+    for (int i = Index(Action::DriveForward); i < kActionCount; ++i) ++padUses[PadBindings::Get(static_cast<Action>(i))];
     bool anyConflict = false;
 
     std::string note = rebindSlot ? Loc::T("Нажмите клавишу… (Esc — отмена)", "Press a key… (Esc cancels)",
                                            "按一个键…（Esc 取消）")
-                                  : bindingNote;
+                       : rebindPad ? Loc::T("Нажмите кнопку геймпада… (Esc — отмена)",
+                                            "Press a gamepad button… (Esc cancels)", "按手柄按键…（Esc 取消）")
+                                   : bindingNote;
     const float listTop = r.y + 64;
     const int rows = kActionCount - Index(Action::DriveForward);
     const Rect view(r.x, listTop, r.width, std::max(kRowHeight, r.y + r.height - listTop));
@@ -135,7 +191,19 @@ void HangarUI::DrawKeyBindings(eng::Gui& gui, const Rect& r) {
                        KeyBindings::Rebindable(a, s))) {
                 rebindSlot = KeyBindings::Place{a, s};
                 rebindFire = false;
+                rebindPad.reset();
             }
+        }
+        const int padCode = PadBindings::Get(a);
+        const bool padWaiting = rebindPad == a;
+        const bool padClash = padCode != PadBindings::kNone && padUses[padCode] > 1;
+        anyConflict |= padClash;
+        if (Button(gui, Rect(226 + 2 * buttonW, y, padW - 8, kRowHeight - 4),
+                   padWaiting ? "…" : PadBindings::CodeName(padCode), padWaiting ? Gold : padClash ? kConflict : Neutral,
+                   PadBindings::Rebindable(a))) {
+            rebindPad = a;
+            rebindSlot.reset();
+            rebindFire = false;
         }
     }
     gui.EndScrollView();

@@ -20,7 +20,7 @@ namespace {
 // Sliders hand back the value they were given when untouched; anything further is a change.
 constexpr float kSliderEpsilon = 1e-5f;
 // Columns of the tab, GUI pixels: the settings rows need 620 across (with the scroll bar 640).
-constexpr float kRowsWidth = 640, kColumnGap = 20, kMinBindingsWidth = 300, kMaxBindingsWidth = 520;
+constexpr float kRowsWidth = 640, kColumnGap = 20, kMinBindingsWidth = 300, kMaxBindingsWidth = 630;
 constexpr float kStackedBindingsHeight = 420;
 
 }  // namespace
@@ -131,6 +131,9 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& panel) {
     }
 
     y += 116;
+    DrawPadSettings(gui, Rect(r.x, y, r.width, 76));
+
+    y += 86;
     Label(gui, Rect(r.x, y + 4, 320, 24),
           fmt::format("{}: {} %", Loc::T("Размер интерфейса", "Interface size", "界面大小"),
                       SettingsData::InterfaceSize),

@@ -14,6 +14,7 @@
 #include "game/hangar/Loc.h"
 #include "game/hud/HudText.h"
 #include "game/hud/PlayerParts.h"
+#include "game/input/PadBindings.h"
 #include "game/input/PlayerActions.h"
 #include "game/tank/TankController.h"
 #include "game/weapons/ArtilleryController.h"
@@ -92,6 +93,14 @@ void GameHUD::Update() {
     if (playerHealth != subbedHealth.Get()) Subscribe(playerHealth);
     if (!gm || !gm->Paused()) confirmExit = false;
     if (gm && gm->TakeLeaveQuestion()) confirmExit = true;
+    // The pad's B goes back in the pause menu: from the question to the menu, from the menu to
+    // the battle.
+    if (gm && gm->Paused() && !gm->GameOver() && GetInput().Pad().Pressed(eng::PadButton::B)) {
+        if (confirmExit)
+            confirmExit = false;
+        else
+            gm->Resume();
+    }
 
     const float dt = GetTime().UnscaledDeltaTime();
     concussionT = std::max(0.0f, concussionT - dt);
@@ -298,6 +307,45 @@ void GameHUD::DrawDrive(eng::Gui& gui, GameManager& gm) {
     }
 }
 
+namespace {
+
+// The key help for the game controller, from its bindings as they stand.
+std::string PadHelp() {
+    const auto n = [](Action a) { return PadBindings::CodeName(PadBindings::Get(a)); };
+    // After the repair kit's "D-pad ↑" the other three d-pad directions need only their arrows.
+    const bool dpadKit = n(Action::RepairKit).starts_with("D-pad");
+    const auto Short = [&](Action a) {
+        std::string name = n(a);
+        if (dpadKit && name.starts_with("D-pad ")) name.erase(0, 6);
+        return name;
+    };
+    return fmt::format(
+        fmt::runtime(Loc::T("Левый стик — движение · правый стик — башня и камера\n"
+                            "{} — огонь · {} — прицел · {}/{} в прицеле — зум\n"
+                            "{} — двигатель · {} — кабина · {} — снаряд · {} — карта\n"
+                            "{}/{}/{}/{} — ремонт/аптечка/огнетушитель/дым\n"
+                            "{} — авиаудар · {} — разведдрон · {} — камикадзе\n"
+                            "{} — меню/выход · {} — чат",
+                            "Left stick — drive · right stick — turret and camera\n"
+                            "{} — fire · {} — gun sight · {}/{} in the sight — zoom\n"
+                            "{} — engine · {} — cockpit · {} — shell · {} — map\n"
+                            "{}/{}/{}/{} — repair/medkit/extinguisher/smoke\n"
+                            "{} — airstrike · {} — recon drone · {} — kamikaze\n"
+                            "{} — menu/exit · {} — chat",
+                            "左摇杆 — 移动 · 右摇杆 — 炮塔和视角\n"
+                            "{} — 开火 · {} — 瞄准镜 · 瞄准时 {}/{} — 缩放\n"
+                            "{} — 引擎 · {} — 驾驶舱 · {} — 弹种 · {} — 地图\n"
+                            "{}/{}/{}/{} — 维修/医疗/灭火/烟幕\n"
+                            "{} — 空袭 · {} — 侦察无人机 · {} — 自杀无人机\n"
+                            "{} — 菜单/退出 · {} — 聊天")),
+        n(Action::Fire), n(Action::Sight), n(Action::EngineMode), n(Action::Cockpit), n(Action::EngineMode),
+        n(Action::Cockpit), n(Action::NextShell), n(Action::Map), n(Action::RepairKit), Short(Action::MedKit),
+        Short(Action::Extinguisher), Short(Action::SmokeScreen), n(Action::Airstrike), n(Action::Recon),
+        n(Action::Kamikaze), n(Action::Pause), n(Action::Chat));
+}
+
+}  // namespace
+
 std::vector<std::string> GameHUD::KeyHelpLines() {
     return {
         Loc::T("WASD — движение · A/D — корпус", "WASD — drive · A/D — hull", "WASD — 移动 · A/D — 车体"),
@@ -316,13 +364,23 @@ std::vector<std::string> GameHUD::KeyHelpLines() {
 
 void GameHUD::DrawKeyHelp(eng::Gui& gui) {
     const eng::Vec2 s = gui.ScaledSize();
+    std::vector<std::string> source = KeyHelpLines();
+    if (GetInput().LastDevice() == eng::InputDevice::Gamepad) {
+        source.clear();
+        const std::string pad = PadHelp();
+        for (size_t from = 0, nl = 0; from <= pad.size(); from = nl + 1) {
+            nl = pad.find('\n', from);
+            if (nl == std::string::npos) nl = pad.size();
+            source.push_back(pad.substr(from, nl - from));
+        }
+    }
     // Right of the consumable tiles and the artillery gauge (half 180 wide around the centre).
     const float room = (s.x - 10) - (s.x / 2 + 190);
     // A line too long for the room breaks at its " · " separators, so that the text keeps its
     // size; the block grows upwards from the bottom edge.
     std::string text;
     int lines = 0;
-    for (const std::string& line : KeyHelpLines()) {
+    for (const std::string& line : source) {
         std::string row;
         size_t from = 0;
         while (from <= line.size()) {
@@ -356,13 +414,17 @@ void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {
     gui.Label(Rect(0, s.y / 2 - 190, s.x, 80), r.headline, center);
     gui.color = saved;
     gui.Label(Rect(0, s.y / 2 - 100, s.x, 300),
-              r.body + Loc::Format("Очки: {}\nМонеты: {}\n\nНажмите R — выйти в ангар",
-                                   "Score: {}\nCoins: {}\n\nPress R — back to the hangar",
-                                   "得分: {}\n金币: {}\n\n按 R — 返回机库", gm.Score(), GarageData::Coins),
+              r.body + Loc::Format("Очки: {}\nМонеты: {}\n\nНажмите {} — выйти в ангар",
+                                   "Score: {}\nCoins: {}\n\nPress {} — back to the hangar",
+                                   "得分: {}\n金币: {}\n\n按 {} — 返回机库", gm.Score(), GarageData::Coins,
+                                   GetInput().LastDevice() == eng::InputDevice::Gamepad
+                                       ? PadBindings::CodeName(PadBindings::Get(Action::Pause))
+                                       : std::string("R")),
               resultBody);
 }
 
 void GameHUD::DrawPauseMenu(eng::Gui& gui, GameManager& gm) {
+    gui.EnableNavigation();
     const eng::Vec2 s = gui.ScaledSize();
     Fill(gui, Rect(0, 0, s.x, s.y), Color(0, 0, 0, 0.6f));
     const float x = (s.x - 380) / 2, y = (s.y - 200) / 2;

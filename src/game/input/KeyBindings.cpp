@@ -42,11 +42,6 @@ constexpr std::array<std::pair<Action, std::string_view>, 22> kSavedNames{{
 }};
 static_assert(kSavedNames.size() == kActionCount - Index(Action::DriveForward), "every button is saved");
 
-std::optional<Action> ActionNamed(std::string_view name) {
-    for (const auto& [a, n] : kSavedNames)
-        if (n == name) return a;
-    return std::nullopt;
-}
 
 std::optional<int> ParseInt(std::string_view s) {
     int v = 0;
@@ -67,6 +62,18 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
 }
 
 }  // namespace
+
+std::string_view KeyBindings::SavedName(Action a) {
+    for (const auto& [action, name] : kSavedNames)
+        if (action == a) return name;
+    return {};
+}
+
+std::optional<Action> KeyBindings::ActionNamed(std::string_view name) {
+    for (const auto& [a, n] : kSavedNames)
+        if (n == name) return a;
+    return std::nullopt;
+}
 
 bool KeyBindings::ValidCode(int code) {
     return code == kNone || (code > 0 && code < eng::Key::kCount) || IsMouse(code);
@@ -203,7 +210,7 @@ bool KeyBindings::Load(std::string_view saved) {
     for (std::string_view entry : Split(saved, ';')) {
         const size_t colon = entry.find(':');
         if (colon == std::string_view::npos) return false;
-        const std::optional<Action> a = ActionNamed(entry.substr(0, colon));
+        const std::optional<Action> a = KeyBindings::ActionNamed(entry.substr(0, colon));
         if (!a || seen[static_cast<size_t>(Index(*a))]) return false;
         const std::vector<std::string_view> parts = Split(entry.substr(colon + 1), ',');
         if (parts.size() != kSlots) return false;

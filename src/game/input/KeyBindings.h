@@ -53,6 +53,10 @@ public:
     static std::optional<Place> Rebind(Action a, int slot, int code);
     static void ResetToDefaults();
 
+    // The stable name of a button action in saved tables ("fire", "repair"); empty for the axes.
+    static std::string_view SavedName(Action a);
+    static std::optional<Action> ActionNamed(std::string_view name);
+
     // What the player sees for a code: "Space", "W", "LMB".
     static std::string CodeName(int code);
 

@@ -1,5 +1,7 @@
 #include "game/input/PlayerActions.h"
 
+#include "engine/input/Input.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,7 +29,8 @@ const ActionSource* PlayerActions::TakingOver() {
 
 ActionState PlayerActions::Read(const eng::Input& in, Action a) {
     if (const ActionSource* over = TakingOver(); over && over->Claims(a)) return over->Read(a, in);
-    ActionState s = keyboardMouse.Read(a, in);
+    const bool padLast = gamepad && in.LastDevice() == eng::InputDevice::Gamepad;
+    ActionState s = padLast ? gamepad->Read(a, in) : keyboardMouse.Read(a, in);
     for (const ActionSource* source : added) Merge(s, source->Read(a, in));
     return s;
 }

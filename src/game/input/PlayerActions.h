@@ -16,9 +16,10 @@ namespace game {
 // in a physics step and in an update of the same frame):
 //  - while touch input is in force (TankInput::TA), the touch layer is the only source for the
 //    actions it claims (driving, aiming, zoom, fire, sight), all or nothing;
-//  - otherwise the keyboard and mouse (through KeyBindings) and every added source are read
-//    together: a button is held / pressed / released when it is on any of them, an axis takes
-//    the value of largest magnitude.
+//  - otherwise the last used of the keyboard and mouse (through KeyBindings) and the game
+//    controller (GamepadSource, while one is set), by eng::Input::LastDevice; every added source
+//    is read together with it: a button is held / pressed / released when it is on any of them,
+//    an axis takes the value of largest magnitude.
 //
 // Plugging in another device: implement ActionSource (ActionSource.h) and AddSource it while it
 // exists (RemoveSource before it goes; the caller keeps ownership). A device that should take
@@ -33,6 +34,8 @@ public:
     static bool Released(const eng::Input& in, Action a) { return Read(in, a).released; }
     static float Axis(const eng::Input& in, Action a) { return Read(in, a).axis; }
 
+    // The game controller's source (GamepadControls sets it while it exists); null for none.
+    static void SetGamepad(const ActionSource* source) { gamepad = source; }
     static void AddSource(const ActionSource& source);
     static void RemoveSource(const ActionSource& source);
 
@@ -40,6 +43,7 @@ private:
     // The source that takes over the actions it claims, or null.
     static const ActionSource* TakingOver();
     static inline std::vector<const ActionSource*> added;
+    static inline const ActionSource* gamepad = nullptr;
 };
 
 }  // namespace game

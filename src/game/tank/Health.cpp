@@ -5,7 +5,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/math/Math.h"
 #include "game/flow/TankRegistry.h"
-#include "game/hud/DamagePopup.h"
 
 namespace game {
 
@@ -37,14 +36,23 @@ void Health::TakeDamage(float amount) {
     LastDamage = amount;
     Raise(damaged);
     if (Destroyed()) return;  // a handler cleared the scene
-    const eng::Color color =
-        team == Team::Player ? eng::Color(1, 0.3f, 0.2f, 1) : eng::Color(1, 0.85f, 0.25f, 1);
-    DamagePopup::Spawn(GetScene(), GetTransform().Position() + eng::Vec3(0, 2, 0), ShownNumber(amount),
-                       color);
+    const auto watchers = hitWatchers;  // a copy: a watcher's effects may end another watcher
+    for (const auto& [id, watch] : watchers) watch(*this, amount);
+    if (Destroyed()) return;
     if (current <= 0) {
         current = 0;
         Raise(died);
     }
+}
+
+Health::HandlerId Health::AddHitWatcher(HitWatcher w) {
+    const HandlerId id = nextWatcherId++;
+    hitWatchers.emplace_back(id, std::move(w));
+    return id;
+}
+
+void Health::RemoveHitWatcher(HandlerId id) {
+    std::erase_if(hitWatchers, [id](const auto& w) { return w.first == id; });
 }
 
 Health::HandlerId Health::Add(std::vector<Slot>& list, Handler h) {

@@ -22,8 +22,8 @@ public:
     float LastDamage = 0;  // amount of the latest accepted hit, before clamping
 
     void Init(Team t, float max);
-    // Ignored on a dead holder. Otherwise: subtract, raise Damaged, show the number, and at 0
-    // raise Died (once, since later hits are ignored).
+    // Ignored on a dead holder. Otherwise: subtract, raise Damaged, then the hit watchers, and at
+    // 0 raise Died (once, since later hits are ignored).
     void TakeDamage(float amount);
 
     // Handlers run in subscription order. Removing a handler from inside a handler is allowed; a
@@ -35,6 +35,14 @@ public:
 
     // The number shown for a hit: nearest integer, halves to even.
     static int ShownNumber(float amount);
+
+    // Watchers of every accepted hit on any holder, run after the holder's Damaged handlers and
+    // before Died, with the amount of the hit. The battle interface shows the damage numbers
+    // through one (DamageNumbers); with none (a server) the rules run without any interface. A
+    // watcher may not add or remove watchers while it runs.
+    using HitWatcher = std::function<void(Health&, float amount)>;
+    static HandlerId AddHitWatcher(HitWatcher w);
+    static void RemoveHitWatcher(HandlerId id);
 
     void OnCreate() override;
     void OnEnable() override;
@@ -51,6 +59,8 @@ private:
 
     std::vector<Slot> died, damaged;
     HandlerId nextId = 1;
+    static inline std::vector<std::pair<HandlerId, HitWatcher>> hitWatchers;
+    static inline HandlerId nextWatcherId = 1;
 };
 
 }  // namespace game

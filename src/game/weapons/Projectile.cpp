@@ -19,6 +19,7 @@
 #include "game/tank/TankCrew.h"
 #include "game/tank/TankDamage.h"
 #include "game/tank/TankModules.h"
+#include "game/weapons/AreaDamage.h"
 #include "game/weapons/Barrel.h"
 #include "game/weapons/Crater.h"
 #include "game/weapons/Debris.h"
@@ -70,13 +71,6 @@ void IgnoreOwner(eng::SceneObject& shell, eng::SceneObject* owner) {
     if (!own) return;
     auto& world = shell.GetScene().System<eng::PhysicsWorld>();
     for (eng::Collider* c : owner->GetAllInChildren<eng::Collider>(true)) world.IgnoreCollision(*own, *c);
-}
-
-std::vector<eng::Ref<eng::Collider>> CollidersWithin(eng::Scene& scene, eng::Vec3 center, float radius) {
-    std::vector<eng::Ref<eng::Collider>> out;
-    for (eng::Collider* c : scene.System<eng::PhysicsWorld>().OverlapSphere(center, radius))
-        out.emplace_back(c);
-    return out;
 }
 
 template <typename T>
@@ -251,38 +245,23 @@ void Projectile::DirectHit(eng::Collider* collider, eng::Vec3 point, eng::Vec3 n
 
 void Projectile::Splash(eng::Collider* collider, eng::Vec3 point, eng::Vec3 normal) {
     eng::Scene& scene = GetScene();
-    auto self = Token();
     const float r = std::max(ShellInfo::Splash(shell), 0.5f);
     Explosion::SpawnAt(scene, point, {1, 0.55f, 0.18f, 1}, r * 2.4f);
     Sparks::Spawn(scene, point, normal);
     Explosion::Boom(scene, point, 0.7f);
     const float blast = damage * ShellInfo::DamageMul(shell);
-    auto inRange = CollidersWithin(scene, point, r);
+    const AreaDamage caught(scene, point, r, *this);
     Destructible::DamageArea(scene, point, r, blast);
     Crater::Spawn(scene, point, r * 0.9f);
 
-    Health* direct = Find<Health>(collider);
-    std::vector<Health*> done;
-    for (const auto& ref : inRange) {
-        eng::Collider* c = ref.Get();
-        Health* h = Find<Health>(c);
-        if (!h || h->team == team || h->current <= 0) continue;
-        if (std::find(done.begin(), done.end(), h) != done.end()) continue;
-        done.push_back(h);
-        float factor = 1;
-        if (h != direct) {
-            const float dist = eng::math::Distance(point, h->GetTransform().Position());
-            factor = 0.7f - 0.45f * std::min(dist / r, 1.0f);
-        }
-        if (auto* armor = h->Object().Get<ModularArmor>()) factor *= armor->SplashMul();
-        eng::Ref<TankModules> modules = Find<TankModules>(c);
-        h->TakeDamage(blast * factor);
-        if (!self->alive) return;
-        if (modules && eng::Random::Value() < kSplashModuleChance) {
-            modules->HitRandom();
-            if (!self->alive) return;
-        }
-    }
+    const eng::Ref<Health> direct = Find<Health>(collider);
+    caught.Apply(AreaDamage::Rules::Sparing(team), [&](Health& h, eng::Collider& via, float dist) {
+        float factor = &h == direct.Get() ? 1 : 0.7f - 0.45f * std::min(dist / r, 1.0f);
+        if (auto* armor = h.Object().Get<ModularArmor>()) factor *= armor->SplashMul();
+        const eng::Ref<TankModules> modules = Find<TankModules>(&via);
+        h.TakeDamage(blast * factor);
+        if (modules && eng::Random::Value() < kSplashModuleChance) modules->HitRandom();
+    });
 }
 
 void Projectile::ExplodeArc(eng::Collider* collider, eng::Vec3 point) {
@@ -293,33 +272,21 @@ void Projectile::ExplodeArc(eng::Collider* collider, eng::Vec3 point) {
     Explosion::SpawnAt(scene, point, {1, 0.6f, 0.2f, 1}, heRadius * 3);
     Debris::Spawn(scene, point, eng::Random::Range(7, 12), {0.35f, 0.33f, 0.3f, 1});
     Explosion::Boom(scene, point, 0.95f);
-    auto inRange = CollidersWithin(scene, point, heRadius);
+    const AreaDamage caught(scene, point, heRadius, *this);
     Destructible::DamageArea(scene, point, heRadius, damage);
     Crater::Spawn(scene, point, heRadius * 0.8f);
 
-    Health* direct = Find<Health>(collider);
-    if (direct && direct->team == team) direct = nullptr;  // only an enemy counts as a direct hit
-    std::vector<Health*> done;
-    for (const auto& ref : inRange) {
-        eng::Collider* c = ref.Get();
-        Health* h = Find<Health>(c);
-        if (!h || h->team == team) continue;
-        if (std::find(done.begin(), done.end(), h) != done.end()) continue;
-        done.push_back(h);
-        float amount = damage;
-        if (h != direct) {
-            const float dist = eng::math::Distance(point, h->GetTransform().Position());
-            amount = damage * (0.5f - 0.45f * eng::math::Clamp01(dist / heRadius));
-        }
-        if (auto* armor = h->Object().Get<ModularArmor>()) amount *= armor->SplashMul();
-        eng::Ref<TankModules> modules = Find<TankModules>(c);
-        h->TakeDamage(amount);
-        if (!self->alive) return;
-        if (modules) {
-            modules->HitRandom();
-            if (!self->alive) return;
-        }
-    }
+    // Only an enemy counts as a direct hit; the dead are not passed over (TakeDamage ignores them).
+    const eng::Ref<Health> direct = Find<Health>(collider);
+    caught.Apply(AreaDamage::Rules::Sparing(team).AlsoDead(), [&](Health& h, eng::Collider& via, float dist) {
+        float amount =
+            &h == direct.Get() ? damage : damage * (0.5f - 0.45f * eng::math::Clamp01(dist / heRadius));
+        if (auto* armor = h.Object().Get<ModularArmor>()) amount *= armor->SplashMul();
+        const eng::Ref<TankModules> modules = Find<TankModules>(&via);
+        h.TakeDamage(amount);
+        if (modules) modules->HitRandom();
+    });
+    if (!self->alive) return;
     scene.Destroy(&Object());
 }
 

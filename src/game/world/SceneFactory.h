@@ -47,6 +47,9 @@ public:
     // The hangar's showroom tank for the selected catalogue entry, replacing the one on the pad
     // ("HangarTank") and keeping its heading.
     static eng::SceneObject* ShowHangarTank(eng::Scene& scene);
+    // The game's icon: the hangar's tank alone on the hangar's sky colour, framed for a square
+    // picture, with no sound and no game state.
+    static void BuildIconScene(eng::Scene& scene);
     static void BuildTree(eng::Scene& scene, eng::Vec3 pos, float scale);
     static void BuildCloud(eng::Scene& scene, eng::Vec3 pos);
 

@@ -1,5 +1,5 @@
-// The scene-level builders of SceneFactory: the battle environment, the battle camera and the
-// hangar island.
+// The scene-level builders of SceneFactory: the battle environment, the battle camera, the
+// hangar island and the game's icon.
 #include <cmath>
 
 #include "engine/audio/AudioListener.h"
@@ -30,6 +30,16 @@ using eng::Vec3;
 namespace math = eng::math;
 
 namespace {
+
+// The hangar's look: the showroom tank's paint (body, turret), its sun, ambient light and sky.
+constexpr Color kShowroomBody{0.22f, 0.3f, 0.16f};
+constexpr Color kShowroomTurret{0.24f, 0.32f, 0.18f};
+constexpr Color kHangarSun{1, 0.97f, 0.88f};
+constexpr Color kHangarAmbient{0.5f, 0.52f, 0.58f};
+constexpr Color kHangarSky{0.45f, 0.72f, 0.96f};
+// The icon's camera: its field of view (degrees) and distance from the tank (metres).
+constexpr float kIconFieldOfView = 30;
+constexpr float kIconCameraDistance = 12.5f;
 
 void DestroyEveryLight(Scene& scene) {
     for (eng::Light* light : scene.FindAll<eng::Light>()) scene.DestroyNow(&light->Object());
@@ -163,6 +173,27 @@ void SceneFactory::BuildHangar(Scene& scene) {
     camera->fieldOfView = 46;
     camera->clear = eng::Camera::Clear::SolidColor;
     camera->background = Color{0.45f, 0.72f, 0.96f};
+}
+
+void SceneFactory::BuildIconScene(Scene& scene) {
+    eng::RenderSettings& settings = scene.System<eng::RenderSettings>();
+    settings.fog = false;
+    settings.ambientLight = kHangarAmbient;
+    const TankRig rig = BuildT34(scene, Vec3(0), "IconTank", kShowroomBody, kShowroomTurret, true, false, false,
+                                 false, false);
+    rig.root.Get()->Get<eng::RigidBody>()->SetKinematic(true);
+    MakeSun(scene, kHangarSun, 1.2f, Vec3(45, 40, 0));
+
+    // Seen from the front left and above, the gun towards the lower left, filling the square.
+    SceneObject* o = scene.Create("IconCamera");
+    o->SetTag("MainCamera");
+    auto* camera = o->Add<eng::Camera>();
+    camera->fieldOfView = kIconFieldOfView;
+    camera->clear = eng::Camera::Clear::SolidColor;
+    camera->background = kHangarSky;
+    const Vec3 target(0, 0, -0.25f);
+    o->GetTransform().SetPosition(target + math::Normalized(Vec3(-0.75f, 0.6f, 0.95f)) * kIconCameraDistance);
+    o->GetTransform().SetRotation(math::LookRotation(target - o->GetTransform().Position()));
 }
 
 }  // namespace game

@@ -26,6 +26,16 @@ TEST(CommandLine, GameOptions) {
     EXPECT_TRUE(ParseAppOptions({"--headless", "--frames", "0"}).ok);
 }
 
+TEST(CommandLine, RenderIconWithItsSize) {
+    auto r = ParseAppOptions({"--offscreen", "--render-icon", "icon.png", "--size", "48"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.options.renderIcon, "icon.png");
+    EXPECT_EQ(r.options.iconSize, 48);
+    r = ParseAppOptions({"--render-icon", "icon.png"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FALSE(r.options.iconSize);  // the default side is the caller's
+}
+
 TEST(CommandLine, RejectsUnknownOptionsBadValuesAndClashes) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"},
@@ -46,6 +56,11 @@ TEST(CommandLine, RejectsUnknownOptionsBadValuesAndClashes) {
         {"--data-dir", ""},
         {"--headless", "--offscreen"},
         {"--headless", "--screenshot", "a.png"},
+        {"--render-icon", ""},
+        {"--render-icon", "i.png", "--size", "15"},
+        {"--render-icon", "i.png", "--size", "1025"},
+        {"--size", "64"},
+        {"--headless", "--render-icon", "i.png"},
     };
     for (const auto& args : bad) {
         auto r = ParseAppOptions(args);
@@ -144,7 +159,7 @@ TEST(CommandLine, UsageListsExactlyWhatIsParsed) {
     };
     check(AppUsage("bronya"), ParseAppOptions,
           {"--data-dir", "--window", "--fullscreen", "--server", "--headless", "--offscreen", "--battle",
-           "--seed", "--frames", "--screenshot", "--help"});
+           "--seed", "--frames", "--screenshot", "--render-icon", "--size", "--help"});
     check(ServerUsage("bronya-server"), ParseServerOptions,
           {"--bind", "--port", "--max-players", "--data-dir", "--frames", "--help"});
 }

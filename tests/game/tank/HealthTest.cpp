@@ -5,6 +5,7 @@
 
 #include "engine/app/Sim.h"
 #include "game/flow/TankRegistry.h"
+#include "game/hud/DamageNumbers.h"
 #include "game/hud/DamagePopup.h"
 #include "game/tank/Health.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 class HealthTest : public ::testing::Test {
 protected:
+    // The battle interface's numbers, as the game has them on its game-state object.
+    void SetUp() override { sim.GetScene().Create("Interface")->Add<DamageNumbers>(); }
     void TearDown() override { TankRegistry::Clear(); }
     Health* Make(Team team, float hp) {
         eng::SceneObject* o = sim.GetScene().Create("Tank");
@@ -92,6 +95,29 @@ TEST_F(HealthTest, ADiedHandlerMayDestroyTheHolder) {
     h->TakeDamage(20);
     EXPECT_FALSE(later) << "handlers stop once the holder is gone";
     EXPECT_TRUE(TankRegistry::Tanks().empty());
+}
+
+TEST_F(HealthTest, WithoutTheInterfaceTheRulesRunAndNothingIsShown) {
+    eng::Sim server;
+    eng::SceneObject* o = server.GetScene().Create("Tank");
+    auto* h = o->Add<Health>();
+    h->Init(Team::Enemy, 100);
+    int damaged = 0, died = 0;
+    h->AddDamaged([&](Health&) { ++damaged; });
+    h->AddDied([&](Health&) { ++died; });
+    h->TakeDamage(60);
+    h->TakeDamage(60);
+    EXPECT_EQ(damaged, 2);
+    EXPECT_EQ(died, 1);
+    EXPECT_TRUE(server.GetScene().FindAll<DamagePopup>().empty()) << "no interface, no numbers";
+    EXPECT_TRUE(Popups().empty()) << "nor in another scene's interface";
+
+    // The interface going away stops its numbers.
+    Make(Team::Enemy, 100)->TakeDamage(5);
+    ASSERT_EQ(Popups().size(), 1u);
+    sim.GetScene().DestroyNow(sim.GetScene().FindObject("Interface"));
+    Make(Team::Enemy, 100)->TakeDamage(5);
+    EXPECT_EQ(Popups().size(), 1u);
 }
 
 }  // namespace

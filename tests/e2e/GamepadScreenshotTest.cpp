@@ -1,0 +1,146 @@
+// A game controller plugged into the game's window: SDL's virtual controller reaches the game
+// through the window's own event loop, and the battle's key help and the hangar's hints turn to
+// the controller's buttons. The PNGs go to $BRONYA_SCREENSHOT_DIR when set, else to the
+// temporary directory.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "CaptureWindow.h"
+#include "engine/app/SdlPlatform.h"
+#include "engine/app/Sim.h"
+#include "engine/prefs/DevicePrefs.h"
+#include "game/flow/GameBootstrap.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/TankRegistry.h"
+#include "game/hangar/GarageData.h"
+#include "game/hangar/SettingsData.h"
+
+namespace game {
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+
+class GamepadScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = e2e::FreshDataDir("pad");
+        ASSERT_FALSE(dir.empty());
+        eng::OpenDevicePrefs(dir / "prefs.json");
+        GarageData::Reset();
+        SettingsData::Reset();
+        TankRegistry::Clear();
+        // SDL drops controller events while its window lacks the focus, and under a busy virtual
+        // display another test's window may have it.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        std::string error;
+        platform = e2e::OpenCaptureWindow(kW, kH, error);
+        ASSERT_TRUE(platform) << error;
+        sim = std::make_unique<eng::Sim>(1.0f / 60, platform.get());
+        GameBootstrap::Boot(sim->GetScene());
+        sim->Step(30);  // the window system's first events
+    }
+    void TearDown() override {
+        if (joystick) SDL_JoystickClose(joystick);
+        if (device >= 0) SDL_JoystickDetachVirtual(device);
+        sim.reset();
+        platform.reset();
+        TankRegistry::Clear();
+        GarageData::Reset();
+        SettingsData::Reset();
+        eng::DevicePrefs() = eng::PreferenceStore();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void PlugIn() {
+        SDL_VirtualJoystickDesc d;
+        SDL_zero(d);
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        d.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+        d.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+        d.name = "Test pad";
+        device = SDL_JoystickAttachVirtualEx(&d);
+        ASSERT_GE(device, 0) << SDL_GetError();
+        joystick = SDL_JoystickOpen(device);
+        ASSERT_TRUE(joystick);
+    }
+    void Tap(SDL_GameControllerButton b) {
+        SDL_JoystickSetVirtualButton(joystick, b, 1);
+        SDL_JoystickUpdate();
+        sim->Step(2);
+        SDL_JoystickSetVirtualButton(joystick, b, 0);
+        SDL_JoystickUpdate();
+        sim->Step(2);
+    }
+    void Shoot(const std::string& name) {
+        const char* env = ::getenv("BRONYA_SCREENSHOT_DIR");
+        const std::filesystem::path out = env && *env ? std::filesystem::path(env) : dir;
+        std::filesystem::create_directories(out);
+        ASSERT_TRUE(platform->Screenshot((out / ("gamepad-" + name + ".png")).string()));
+    }
+    // Mean difference per channel between two frames over a GUI rectangle.
+    static double Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x0, int y0, int w,
+                             int h) {
+        double sum = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const size_t i = (static_cast<size_t>(kH - 1 - y) * kW + x) * 4 + c;
+                    sum += std::abs(int(a[i]) - int(b[i]));
+                }
+        return sum / (3.0 * w * h);
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<eng::SdlPlatform> platform;
+    std::unique_ptr<eng::Sim> sim;
+    int device = -1;
+    SDL_Joystick* joystick = nullptr;
+};
+
+TEST_F(GamepadScreenshot, KeyHelpAndHangarHintsShowTheControllersButtons) {
+    PlugIn();
+    for (int i = 0; i < 120 && !sim->GetInput().Pad().Connected(); ++i) sim->Step();
+    ASSERT_TRUE(sim->GetInput().Pad().Connected()) << "the window's event loop opened the controller";
+
+    // The hangar: a press of the d-pad shows the focus ring and the hints line.
+    const std::vector<uint8_t> before = platform->LastFrame();
+    Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(sim->GetInput().LastDevice(), eng::InputDevice::Gamepad);
+    Shoot("hangar");
+    EXPECT_GT(Difference(before, platform->LastFrame(), kW - 660, kH - 40, 650, 36), 1) << "the hints line";
+
+    // A battle from the controller's Start; its key help follows the last device used.
+    Tap(SDL_CONTROLLER_BUTTON_START);
+    sim->Step(20);
+    GameManager* gm = GameManager::Instance();
+    ASSERT_TRUE(gm && gm->IsPlaying());
+    sim->TapKey('q');  // a key nothing is bound to: the keyboard is the last device
+    sim->Step(3);
+    ASSERT_EQ(sim->GetInput().LastDevice(), eng::InputDevice::KeyboardMouse);
+    const std::vector<uint8_t> keys = platform->LastFrame();
+    Shoot("battle-keys");
+    // The battle locks the cursor, and the window system may report the pointer's warp back to
+    // the centre as a movement now and then, which counts as the mouse: press again until a
+    // frame is drawn with the controller as the last device.
+    for (int i = 0; i < 10 && sim->GetInput().LastDevice() != eng::InputDevice::Gamepad; ++i) {
+        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_RIGHTSTICK, i % 2 == 0);  // turret lock
+        SDL_JoystickUpdate();
+        sim->Step();
+    }
+    ASSERT_EQ(sim->GetInput().LastDevice(), eng::InputDevice::Gamepad);
+    Shoot("battle-pad");
+    EXPECT_GT(Difference(keys, platform->LastFrame(), kW - 360, kH - 118, 350, 114), 3)
+        << "the key help's text changed to the controller's";
+}
+
+}  // namespace
+}  // namespace game
