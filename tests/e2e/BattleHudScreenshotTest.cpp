@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -45,10 +46,11 @@ protected:
         lang = language;
         dir = e2e::FreshDataDir("hud");
         ASSERT_FALSE(dir.empty());
+        // The language as a player's data directory would hold it.
+        std::ofstream(dir / "prefs.json") << "{\"set_lang\": " << lang << "}";
         eng::OpenDevicePrefs(dir / "prefs.json");
         GarageData::Reset();
         SettingsData::Reset();
-        SettingsData::Language = static_cast<Lang>(lang);
         TankRegistry::Clear();
 
         std::string error;

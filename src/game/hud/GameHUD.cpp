@@ -199,6 +199,8 @@ void GameHUD::OnGUI() {
 }
 
 void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
+    // A light shade behind the panel keeps its white and coloured lines readable over a bright sky.
+    Fill(gui, Rect(8, 6, 480, 182), Color(0, 0, 0, 0.28f));
     gui.Label(Rect(16, 10, 400, 40), fmt::format("{}: {}", Loc::T("Очки", "Score", "得分"), gm.Score()), big);
     if (gm.CurrentGame() == GameManager::GameMode::Survival)
         gui.Label(Rect(16, 48, 400, 30), fmt::format("{}: {}", Loc::T("Волна", "Wave", "波次"), gm.Wave()), mid);
@@ -375,7 +377,7 @@ void GameHUD::DrawKeyHelp(eng::Gui& gui) {
         }
     }
     // Right of the consumable tiles and the artillery gauge (half 180 wide around the centre).
-    const float room = (s.x - 10) - (s.x / 2 + 190);
+    const float room = (s.x - 10) - (s.x / 2 + kTilesHalfWidth + 10);
     // A line too long for the room breaks at its " · " separators, so that the text keeps its
     // size; the block grows upwards from the bottom edge.
     std::string text;
@@ -402,6 +404,7 @@ void GameHUD::DrawKeyHelp(eng::Gui& gui) {
     }
     text.pop_back();
     const float height = gui.CalcHeight(help, text, room);
+    Fill(gui, Rect(s.x - 16 - room, s.y - 10 - height, room + 12, height + 8), Color(0, 0, 0, 0.28f));
     gui.Label(Rect(s.x - 10 - room, s.y - 6 - height, room, height), text, help);
 }
 

@@ -37,6 +37,7 @@ public:
     static constexpr float kCracksFade = 0.08f;       // cracksLevel lost per second
     static constexpr float kConcussedVolume = 0.25f;  // listener master volume while concussed
     static constexpr float kRestrictedRange = 40;     // metres an enemy stays visible without radio
+    static constexpr float kTilesHalfWidth = 195;     // the consumable tiles around the centre, GUI pixels
 
     bool bigMap = false;
     bool confirmExit = false;

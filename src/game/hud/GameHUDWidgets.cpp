@@ -221,7 +221,8 @@ void GameHUD::DrawConsumables(eng::Gui& gui, GameManager& gm) {
             kit->cooldown > 0
                 ? eng::math::Clamp01(1 - static_cast<float>(tiles[k].ready - now) / kit->cooldown)
                 : 1;
-        DrawItem(gui, s.x / 2 - 155 + 80.0f * k, s.y - 56, 70, 46, tiles[k].label, tiles[k].color, cd,
+        // 90 wide, so that the longest label ("2  Аптечка") stays on its own tile.
+        DrawItem(gui, s.x / 2 - kTilesHalfWidth + 100.0f * k, s.y - 56, 90, 46, tiles[k].label, tiles[k].color, cd,
                  kit->cooldown);
     }
 }
