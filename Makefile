@@ -9,7 +9,8 @@ PREFIX ?= /usr/local
 # Big enough for the 2560 x 1440 window tests.
 XVFB = xvfb-run -a -s "-screen 0 2600x1500x24"
 
-.PHONY: all deps configure build run server test unit asan bench install package clean fuzz fuzz-smoke fuzz-build screenshots
+.PHONY: all deps configure build run server test unit asan asan-configure asan-game asan-game-build soak bench \
+  install package clean fuzz fuzz-smoke fuzz-build screenshots
 
 all: build
 
@@ -43,10 +44,31 @@ screenshots: build
 
 # The unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer. Suites named
 # *WholeBattle* play whole battles or minutes of game time (about 18x slower here) and are skipped.
-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRONYA_SANITIZE=ON -DBRONYA_BENCH=OFF $(CMAKE_FLAGS)
+asan: asan-configure
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target bronya-tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ./bronya-tests --gtest_filter='-*WholeBattle*'
+
+asan-configure: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRONYA_SANITIZE=ON -DBRONYA_BENCH=OFF $(CMAKE_FLAGS)
+
+# The game itself under ASan and UBSan: one windowed battle inside Xvfb, which must exit 0. Leaks of
+# third-party libraries (libdbus) are suppressed by tools/lsan.supp; the game's own never are.
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
+asan-game-build: asan-configure
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target bronya bronya-server
+
+asan-game: asan-game-build
+	rm -rf $(ASAN_BUILD)/asan-game-data
+	$(SAN_ENV) $(XVFB) ./$(ASAN_BUILD)/bronya --window 800x450 --frames 600 --battle TeamBattle --seed 1 \
+	  --data-dir $(ASAN_BUILD)/asan-game-data $(ARGS)
+
+# Not in CI: long headless battles of every mode under the sanitizers with random seeds, for
+# SOAK_SECONDS (default 30 minutes), SOAK_JOBS at once. What it ran and found: docs/reliability.md.
+SOAK_SECONDS ?= 1800
+SOAK_JOBS ?= 4
+soak: asan-game-build
+	bash tools/soak.sh $(ASAN_BUILD) $(SOAK_SECONDS) $(SOAK_JOBS)
 
 # Every fuzz target in fuzz/ (clang, libFuzzer, ASan and UBSan), all at once for FUZZ_SECONDS each.
 # fuzz-smoke is the short run of CI: 30 seconds per target.

@@ -51,6 +51,7 @@ configure_file(${pkg_src}/${BRONYA_APP_ID}.metainfo.xml ${pkg_gen}/${BRONYA_APP_
 
 # The copyright file of both packages, in Debian's machine-readable form, from LICENSE.
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE license_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
 if(NOT license_text MATCHES "Copyright \\(c\\) ([0-9]+) ([^\n]+)\n\n(.*)$")
   message(FATAL_ERROR "LICENSE: no 'Copyright (c) YEAR HOLDER' line followed by the licence text")
 endif()
@@ -128,8 +129,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME bronya)
-# The libraries come from dpkg-shlibdeps; the fonts are opened at run time through fontconfig.
-set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-wqy-microhei")
+# The libraries linked come from dpkg-shlibdeps. Opened at run time, and so named here: the fonts
+# (through fontconfig) and EGL (SDL loads it for the GL ES context; Mesa's drivers draw it).
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-wqy-microhei, libegl1")
+set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_DEBIAN_GAME_PACKAGE_SUGGESTS "bronya-server")
 string(CONCAT CPACK_COMPONENT_GAME_DESCRIPTION
   "tank combat game against computer crews, with an online arena\n"

@@ -103,8 +103,10 @@ check_depends() {
 }
 check_depends "$game" bronya
 check_depends "$server" bronya-server
-for font in fonts-dejavu-core fonts-wqy-microhei; do
-  depends_of "$game" | grep -qxF "$font" || fail "bronya does not depend on $font"
+# What the game opens at run time rather than links: its fonts and EGL.
+game_depends=$(depends_of "$game")
+for package in fonts-dejavu-core fonts-wqy-microhei libegl1; do
+  grep -qxF "$package" <<<"$game_depends" || fail "bronya does not depend on $package"
 done
 
 # The stripped programs still start.

@@ -13,7 +13,31 @@
 #include "engine/render/PngWriter.h"
 #include "engine/render/gl/GlRenderer.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace eng {
+namespace {
+
+// Sanitizer builds only: keeps every shared library loaded so far (the GL driver, libdbus and
+// the others SDL and EGL opened) in memory until the process ends. The leak check runs at exit;
+// a library unloaded before it leaves stack frames without a module name, which no suppression
+// can match, and the drivers' own leaks would then fail every windowed run.
+void KeepLoadedLibrariesForTheLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<Platform> CreateWindowPlatform(const AppOptions& options, std::string& error) {
     return SdlPlatform::Create(options, error);
@@ -92,6 +116,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std:
     SDL_GL_MakeCurrent(p->window, p->context);
     if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("vsync is not available: {}", SDL_GetError());
 
+    KeepLoadedLibrariesForTheLeakCheck();
     p->renderer = std::make_unique<gl::GlRenderer>();
     if (!p->renderer->Init(error)) {
         p->renderer.reset();

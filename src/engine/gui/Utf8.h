@@ -20,6 +20,10 @@ void Append(std::string& out, char32_t cp);
 size_t CountCodePoints(std::string_view s);
 // Byte offset of code point number `index`; the string's size when index is past the end.
 size_t ByteOffset(std::string_view s, size_t index);
+// The first `count` code points of `s` (all of it when shorter), never cutting one in two.
+inline std::string_view Prefix(std::string_view s, size_t count) {
+    return s.substr(0, ByteOffset(s, count));
+}
 
 }  // namespace utf8
 }  // namespace eng

@@ -10,32 +10,51 @@ constexpr int kRotBits = 13;
 constexpr uint32_t kRotMax = (1u << kRotBits) - 1;
 constexpr float kInvSqrt2 = 0.70710678118654752f;
 
-// Little-endian bit packing into the 12-byte record.
+// Little-endian bit packing into the 12-byte record, through a 64-bit and a 32-bit word.
 class BitPacker {
 public:
-    explicit BitPacker(NetPose::Packed& out) : out(out) { out.fill(0); }
+    explicit BitPacker(NetPose::Packed& out) : out(out) {}
+    ~BitPacker() {
+        for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(lo >> (8 * i));
+        for (int i = 0; i < 4; ++i) out[8 + i] = static_cast<uint8_t>(hi >> (8 * i));
+    }
     void Put(uint32_t value, int bits) {
-        for (int i = 0; i < bits; ++i, ++at)
-            if (value & (1u << i)) out[at / 8] |= static_cast<uint8_t>(1u << (at % 8));
+        const uint64_t v = value & ((uint64_t{1} << bits) - 1);
+        if (at < 64) {
+            lo |= v << at;
+            if (at + bits > 64) hi |= v >> (64 - at);
+        } else {
+            hi |= v << (at - 64);
+        }
+        at += bits;
     }
 
 private:
     NetPose::Packed& out;
+    uint64_t lo = 0, hi = 0;
     int at = 0;
 };
 
 class BitUnpacker {
 public:
-    explicit BitUnpacker(const NetPose::Packed& in) : in(in) {}
+    explicit BitUnpacker(const NetPose::Packed& in) {
+        for (int i = 0; i < 8; ++i) lo |= uint64_t{in[i]} << (8 * i);
+        for (int i = 0; i < 4; ++i) hi |= uint64_t{in[8 + i]} << (8 * i);
+    }
     uint32_t Take(int bits) {
-        uint32_t v = 0;
-        for (int i = 0; i < bits; ++i, ++at)
-            if (in[at / 8] & (1u << (at % 8))) v |= 1u << i;
-        return v;
+        uint64_t v;
+        if (at < 64) {
+            v = lo >> at;
+            if (at + bits > 64) v |= hi << (64 - at);
+        } else {
+            v = hi >> (at - 64);
+        }
+        at += bits;
+        return static_cast<uint32_t>(v & ((uint64_t{1} << bits) - 1));
     }
 
 private:
-    const NetPose::Packed& in;
+    uint64_t lo = 0, hi = 0;
     int at = 0;
 };
 
@@ -63,6 +82,11 @@ float SmallValue(uint32_t v) { return (static_cast<float>(v) / kRotMax * 2 - 1) 
 
 NetPose::Packed NetPose::Pack() const {
     Packed out;
+    PackInto(out);
+    return out;
+}
+
+void NetPose::PackInto(Packed& out) const {
     BitPacker bits(out);
     bits.Put(QuantizeAxis(position.x), kAxisBits);
     bits.Put(QuantizeAxis(position.y), kAxisBits);
@@ -82,7 +106,6 @@ NetPose::Packed NetPose::Pack() const {
     bits.Put(static_cast<uint32_t>(largest), 2);
     for (int i = 0; i < 4; ++i)
         if (i != largest) bits.Put(QuantizeSmall(sign * c[i] / len), kRotBits);
-    return out;
 }
 
 std::optional<NetPose> NetPose::Unpack(const Packed& bytes) {

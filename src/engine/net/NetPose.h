@@ -25,6 +25,7 @@ struct NetPose {
 
     using Packed = std::array<uint8_t, kBytes>;
     Packed Pack() const;
+    void PackInto(Packed& out) const;
     // Null for a pattern no writer produces (an axis past kAxisMax, the spare bit set).
     static std::optional<NetPose> Unpack(const Packed& bytes);
 

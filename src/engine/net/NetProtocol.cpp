@@ -142,17 +142,43 @@ bool DecodeBlockBody(WireReader& body, const std::function<std::optional<VarType
     return body.Ok();
 }
 
+void VarBatchWriter::Clear() {
+    blocks.Clear();
+    count = 0;
+}
+
+void VarBatchWriter::BeginBlock(uint32_t id) {
+    netId = id;
+    body.Clear();
+}
+
+void VarBatchWriter::Entry(uint8_t index, const VarValue& v) {
+    body.U8(index);
+    EncodeValue(body, v);
+}
+
+void VarBatchWriter::EndBlock() {
+    if (body.Size() == 0) return;
+    blocks.Var(netId);
+    blocks.Var(static_cast<uint32_t>(body.Size()));
+    blocks.Bytes(body.Data());
+    count++;
+}
+
+void VarBatchWriter::Finish(WireWriter& out) const {
+    Kind(out, MessageKind::VarBatch);
+    out.Var(count);
+    out.Bytes(blocks.Data());
+}
+
 void EncodeVarBatch(WireWriter& w, const std::vector<VarBlock>& blocks) {
-    Kind(w, MessageKind::VarBatch);
-    w.Var(static_cast<uint32_t>(blocks.size()));
-    WireWriter body;
+    VarBatchWriter batch;
     for (const VarBlock& b : blocks) {
-        body.Clear();
-        EncodeBlockBody(body, b.entries);
-        w.Var(b.netId);
-        w.Var(static_cast<uint32_t>(body.Size()));
-        w.Bytes(body.Data());
+        batch.BeginBlock(b.netId);
+        for (const VarEntry& e : b.entries) batch.Entry(e.index, e.value);
+        batch.EndBlock();
     }
+    batch.Finish(w);
 }
 
 bool DecodeVarBatch(WireReader& r, const std::function<bool(uint32_t netId, WireReader& body)>& onBlock) {
@@ -221,7 +247,7 @@ std::optional<RpcFrame> DecodeRpc(WireReader& r) {
     return Finish(r, std::move(m));
 }
 
-void EncodeTransforms(WireWriter& w, MessageKind kind, const std::vector<PoseEntry>& entries) {
+void EncodeTransforms(WireWriter& w, MessageKind kind, std::span<const PoseEntry> entries) {
     Kind(w, kind);
     w.Var(static_cast<uint32_t>(entries.size()));
     for (const PoseEntry& e : entries) {

@@ -124,6 +124,23 @@ bool DecodeBlockBody(WireReader& body, const std::function<std::optional<VarType
 // object's schema and returns false for a malformed body); returns false when the framing is bad
 // or a body was refused.
 void EncodeVarBatch(WireWriter& w, const std::vector<VarBlock>& blocks);
+// Builds the same message without intermediate records: per object BeginBlock, Entry…, EndBlock
+// (an object with no entries is left out), then Finish.
+class VarBatchWriter {
+public:
+    void Clear();
+    void BeginBlock(uint32_t netId);
+    void Entry(uint8_t index, const VarValue& v);
+    void EndBlock();
+    uint32_t Count() const { return count; }
+    void Finish(WireWriter& out) const;
+
+private:
+    WireWriter blocks;
+    WireWriter body;
+    uint32_t netId = 0;
+    uint32_t count = 0;
+};
 bool DecodeVarBatch(WireReader& r, const std::function<bool(uint32_t netId, WireReader& body)>& onBlock);
 
 struct Spawn {
@@ -158,7 +175,10 @@ struct PoseEntry {
     uint8_t epoch = 0;
     NetPose pose;
 };
-void EncodeTransforms(WireWriter& w, MessageKind kind, const std::vector<PoseEntry>& entries);
+void EncodeTransforms(WireWriter& w, MessageKind kind, std::span<const PoseEntry> entries);
+inline void EncodeTransforms(WireWriter& w, MessageKind kind, const std::vector<PoseEntry>& entries) {
+    EncodeTransforms(w, kind, std::span<const PoseEntry>(entries));
+}
 bool DecodeTransforms(WireReader& r, MessageKind kind, std::vector<PoseEntry>& out);
 
 struct Correction {

@@ -7,7 +7,10 @@
 
 namespace eng {
 
-NetworkObject* NetworkComponent::GetNetworkObject() const { return GetInParent<NetworkObject>(); }
+NetworkObject* NetworkComponent::GetNetworkObject() const {
+    if (NetworkObject* o = netObject.Get()) return o;
+    return GetInParent<NetworkObject>();
+}
 
 NetworkManager* NetworkComponent::Manager() const {
     NetworkObject* o = GetNetworkObject();

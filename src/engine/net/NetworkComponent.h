@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/net/NetTypes.h"
 #include "engine/net/NetVar.h"
@@ -156,6 +157,7 @@ private:
     std::vector<NetVarBase*> vars;
     std::vector<RpcEntry> rpcs;
     bool registrationClosed = false;  // set when its object spawns
+    Ref<NetworkObject> netObject;     // found once, at spawn
 };
 
 }  // namespace eng

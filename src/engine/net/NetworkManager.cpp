@@ -43,8 +43,10 @@ thread_local NetworkManager* servicing = nullptr;
 struct NetworkManager::Peer {
     ENetPeer* enet = nullptr;
     ClientId id = kServerId;  // set when accepted
+    size_t slot = 0;          // index of its view in every object, while accepted
     bool accepted = false;
     bool closing = false;
+    RefuseReason closedFor = RefuseReason::None;  // why we are disconnecting it
     double connectedAt = 0;
     TokenBucket messages;
     TokenBucket bytes;
@@ -62,10 +64,26 @@ struct NetworkManager::Impl {
     std::vector<std::unique_ptr<Peer>> peers;
     std::map<ClientId, Peer*> clients;
     std::map<uint32_t, Ref<NetworkObject>> objects;  // by id, in spawn order
+    std::map<ClientId, Ref<NetworkObject>> players;  // each client's player object
+    void Track(NetworkManager& m, NetworkObject& o) {
+        objects[o.NetworkObjectId()] = &o;
+        if (!m.playerTemplate.empty() && o.TemplateName() == m.playerTemplate && !players[o.OwnerClientId()])
+            players[o.OwnerClientId()] = &o;
+    }
     uint32_t nextNetId = 1;
     ClientId nextClientId = 1;
     double nextTick = 0;
     uint64_t serverBytesIn = 0, serverBytesOut = 0;  // client: our messages
+    net::VarBatchWriter batch;                        // reused by every tick
+    // Server: variable changes are stamped with `stamp`; a tick sends each client the changes
+    // stamped after what it was last sent, then moves the stamp on.
+    uint32_t stamp = 1;
+    std::vector<bool> slots;  // client view slots in use
+    NetworkObject::View& ViewOf(NetworkObject& o, size_t slot) {
+        if (o.views.size() <= slot) o.views.resize(slot + 1);
+        return o.views[slot];
+    }
+    std::vector<net::PoseEntry> poses;
     StatusResponder status;
     static int Intercept(ENetHost* host, ENetEvent* event);
 
@@ -233,6 +251,7 @@ void NetworkManager::Shutdown(bool flush) {
     std::vector<Ref<NetworkObject>> all;
     for (auto& [id, ref] : impl->objects) all.push_back(ref);
     impl->objects.clear();
+    impl->players.clear();
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if (NetworkObject* o = it->Get()) {
             for (NetworkComponent* c : o->components)
@@ -283,10 +302,8 @@ NetworkObject* NetworkManager::FindNetworkObject(uint32_t netId) const {
 }
 
 NetworkObject* NetworkManager::PlayerObject(ClientId client) const {
-    if (playerTemplate.empty()) return nullptr;
-    for (const auto& [id, ref] : impl->objects)
-        if (NetworkObject* o = ref.Get(); o && o->owner == client && o->templateName == playerTemplate) return o;
-    return nullptr;
+    auto it = impl->players.find(client);
+    return it == impl->players.end() ? nullptr : it->second.Get();
 }
 
 std::vector<NetworkObject*> NetworkManager::SpawnedObjects() const {
@@ -339,14 +356,18 @@ SceneObject* NetworkManager::Spawn(const std::string& templateName, ClientId own
         return nullptr;
     }
     for (size_t i = 0; i < o->vars.size(); ++i) o->vars[i]->index = static_cast<uint8_t>(i);
-    for (NetworkComponent* c : o->components) c->registrationClosed = true;
+    for (NetworkComponent* c : o->components) {
+        c->registrationClosed = true;
+        c->netObject = o;
+    }
     o->manager = this;
     o->netId = impl->nextNetId++;
     o->owner = owner;
     o->templateName = templateName;
     o->spawned = true;
-    impl->objects[o->netId] = o;
-    for (auto& [id, peer] : impl->clients) o->views[id] = {};
+    impl->Track(*this, *o);
+    o->varStamps.assign(o->vars.size(), 0);
+    for (auto& [id, peer] : impl->clients) impl->ViewOf(*o, peer->slot) = {impl->stamp - 1, 0, 0, 0};
     for (NetworkComponent* c : o->components) c->OnNetworkSpawn();
     if (!o->spawned) return nullptr;  // a spawn hook despawned it
     if (NetworkTransform* t = o->transform) {
@@ -356,7 +377,6 @@ SceneObject* NetworkManager::Spawn(const std::string& templateName, ClientId own
     }
     for (auto& [id, peer] : impl->clients) impl->SendSpawn(*this, *o, *peer);
     o->dirty.reset();
-    o->relayDirty.reset();
     return made;
 }
 
@@ -381,6 +401,7 @@ void NetworkManager::Forget(NetworkObject& o) {
     for (NetworkComponent* c : o.components)
         if (!c->Destroyed()) c->OnNetworkDespawn();
     impl->objects.erase(o.netId);
+    if (auto it = impl->players.find(o.owner); it != impl->players.end() && it->second == &o) impl->players.erase(it);
     if (mode == Mode::Server) {
         WireWriter w;
         net::Encode(w, net::Despawn{o.netId});
@@ -390,7 +411,14 @@ void NetworkManager::Forget(NetworkObject& o) {
     }
 }
 
-void NetworkManager::OnVarChanged(NetworkObject& o, uint8_t index) { o.dirty.set(index); }
+void NetworkManager::OnVarChanged(NetworkObject& o, uint8_t index) {
+    if (mode == Mode::Server) {
+        if (index < o.varStamps.size()) o.varStamps[index] = impl->stamp;
+        o.lastStamp = impl->stamp;
+    } else {
+        o.dirty.set(index);
+    }
+}
 
 bool NetworkManager::SendRpc(NetworkComponent& from, uint32_t id, bool server, const std::vector<uint8_t>& args) {
     NetworkObject* o = from.GetNetworkObject();
@@ -557,8 +585,9 @@ void NetworkManager::Impl::SendSpawn(NetworkManager&, NetworkObject& o, Peer& p)
     WireWriter w;
     net::Encode(w, m);
     SendToPeer(p, net::kChannelReliable, w, true);
-    NetworkObject::View& view = o.views[p.id];
-    view = {};
+    // Every value went with the spawn; a change later in this tick interval is sent again.
+    NetworkObject::View& view = ViewOf(o, p.slot);
+    view = {stamp - 1, 0, 0, 0};
     if (o.transform) view.sentPoseVersion = o.transform->version;
 }
 
@@ -600,25 +629,30 @@ void NetworkManager::Impl::ServerEvent(NetworkManager& m, ENetEvent& ev) {
             if (!p) break;
             const bool accepted = p->accepted;
             const ClientId id = p->id;
+            const size_t slot = p->slot;
+            const RefuseReason closedFor = p->closedFor;
             const std::string address = p->address;
             std::erase_if(peers, [p](const std::unique_ptr<Peer>& q) { return q.get() == p; });
             if (!accepted) break;
             clients.erase(id);
+            slots[slot] = false;
             std::vector<NetworkObject*> owned;
             for (auto& [netId, ref] : objects)
-                if (NetworkObject* o = ref.Get()) {
-                    o->views.erase(id);
-                    if (o->owner == id) owned.push_back(o);
-                }
+                if (NetworkObject* o = ref.Get(); o && o->owner == id) owned.push_back(o);
             for (NetworkObject* o : owned) m.Despawn(&o->Object());
-            const bool timedOut = ev.data == 0;
-            Log::Info("net: client {} ({}) {}", id, address, ev.data == kLeaving ? "left" : timedOut ? "timed out" : "was dropped");
+            const bool timedOut = ev.data == 0 && closedFor == RefuseReason::None;
+            Log::Info("net: client {} ({}) {}", id, address,
+                      closedFor != RefuseReason::None ? fmt::format("was dropped: {}", net::ReasonName(closedFor))
+                      : ev.data == kLeaving           ? std::string("left")
+                      : timedOut                      ? std::string("timed out")
+                                                      : std::string("was dropped"));
             if (m.onEvent) {
                 NetEvent e;
                 e.kind = NetEvent::Kind::ClientDisconnected;
                 e.client = id;
                 e.timedOut = timedOut;
-                if (ev.data >= 1 && ev.data <= static_cast<enet_uint32>(RefuseReason::Kicked))
+                e.reason = closedFor;
+                if (e.reason == RefuseReason::None && ev.data >= 1 && ev.data <= static_cast<enet_uint32>(RefuseReason::Kicked))
                     e.reason = static_cast<RefuseReason>(ev.data);
                 m.onEvent(e);
             }
@@ -638,6 +672,7 @@ void NetworkManager::Impl::Malformed(NetworkManager& m, Peer& p, const char* wha
 void NetworkManager::Impl::Refuse(NetworkManager& m, Peer& p, RefuseReason reason, const std::string& text) {
     if (p.closing) return;
     p.closing = true;
+    p.closedFor = reason;
     Log::Info("net: refused {} (client {}): {}: {}", p.address, p.id, net::ReasonName(reason), text);
     WireWriter w;
     net::Encode(w, net::Refuse{reason, m.protocolVersion, text});
@@ -673,6 +708,9 @@ void NetworkManager::Impl::Accept(NetworkManager& m, Peer& p, const net::Hello& 
     nextClientId++;
     p.id = id;
     p.accepted = true;
+    p.slot = std::find(slots.begin(), slots.end(), false) - slots.begin();
+    if (p.slot == slots.size()) slots.push_back(true);
+    slots[p.slot] = true;
     clients[id] = &p;
     WireWriter w;
     net::Encode(w, net::Welcome{m.protocolVersion, id, static_cast<uint8_t>(std::clamp(m.tickRate, 1.0f, 255.0f))});
@@ -730,7 +768,7 @@ void NetworkManager::Impl::ServerMessage(NetworkManager& m, Peer& p, WireReader&
                     }
                 for (const net::VarEntry& e : entries) {
                     o->vars[e.index]->ApplyWire(e.value, true);
-                    o->relayDirty.set(e.index);
+                    m.OnVarChanged(*o, e.index);
                 }
                 return true;
             });
@@ -819,32 +857,33 @@ void NetworkManager::Impl::ServerTick(NetworkManager& m, double now) {
                 t->version++;
             }
         }
-        if (o->dirty.any() || o->relayDirty.any()) {
-            for (auto& [cid, view] : o->views) {
-                view.pendingVars |= o->dirty;
-                if (cid != o->owner) view.pendingVars |= o->relayDirty;
-            }
-            o->dirty.reset();
-            o->relayDirty.reset();
-        }
     }
-    std::vector<net::VarBlock> blocks;
-    std::vector<net::PoseEntry> poses;
     WireWriter w;
-    for (auto& [cid, peer] : clients) {
+    for (auto& [clientId, peerPtr] : clients) {
+        // Plain names: the send lambda below cannot capture structured bindings everywhere.
+        const ClientId cid = clientId;
+        Peer* const peer = peerPtr;
         if (peer->closing) continue;
         const NetworkObject* me = m.PlayerObject(cid);
         const Vec3 at = me ? me->Object().GetTransform().Position() : Vec3(0);
-        blocks.clear();
+        batch.Clear();
         poses.clear();
+        auto sendVars = [&] {
+            if (batch.Count() == 0) return;
+            w.Clear();
+            batch.Finish(w);
+            SendToPeer(*peer, net::kChannelReliable, w, true);
+            batch.Clear();
+        };
         for (auto& [netId, ref] : objects) {
             NetworkObject* o = ref.Get();
             if (!o) continue;
-            NetworkObject::View& v = o->views[cid];
+            NetworkObject::View& v = ViewOf(*o, peer->slot);
             NetworkTransform* t = o->transform;
             const bool relayPose = t && (t->IsServerAuthoritative() || o->owner != cid);
             const bool poseWanted = relayPose && (t->version > v.sentPoseVersion || v.poseRepeats > 0);
-            if (!poseWanted && v.pendingVars.none()) continue;
+            const bool varsWanted = o->lastStamp > v.sentStamp;
+            if (!poseWanted && !varsWanted) continue;
             if (now < v.nextDue) continue;
             float rate = m.tickRate;
             if (me && t && o != me && o->owner != cid) {
@@ -856,13 +895,16 @@ void NetworkManager::Impl::ServerTick(NetworkManager& m, double now) {
                     }
             }
             v.nextDue = now + 1.0 / std::max(0.1f, rate) - tick / 2;
-            if (v.pendingVars.any()) {
-                net::VarBlock b;
-                b.netId = o->netId;
+            if (varsWanted) {
+                // The owner's own variables are never sent back to it.
+                const bool toOwner = o->owner == cid;
+                batch.BeginBlock(o->netId);
                 for (size_t i = 0; i < o->vars.size(); ++i)
-                    if (v.pendingVars.test(i)) b.entries.push_back({static_cast<uint8_t>(i), o->vars[i]->WireValue()});
-                v.pendingVars.reset();
-                blocks.push_back(std::move(b));
+                    if (o->varStamps[i] > v.sentStamp && !(toOwner && o->vars[i]->Writer() == NetWrite::Owner))
+                        batch.Entry(static_cast<uint8_t>(i), o->vars[i]->WireValue());
+                v.sentStamp = stamp;
+                batch.EndBlock();
+                if (batch.Count() >= 256) sendVars();
             }
             if (poseWanted) {
                 if (t->version > v.sentPoseVersion) {
@@ -874,20 +916,15 @@ void NetworkManager::Impl::ServerTick(NetworkManager& m, double now) {
                 poses.push_back({o->netId, 0, t->latest});
             }
         }
-        for (size_t i = 0; i < blocks.size(); i += 256) {
-            w.Clear();
-            net::EncodeVarBatch(w, std::vector<net::VarBlock>(blocks.begin() + static_cast<std::ptrdiff_t>(i),
-                                                              blocks.begin() + static_cast<std::ptrdiff_t>(std::min(blocks.size(), i + 256))));
-            SendToPeer(*peer, net::kChannelReliable, w, true);
-        }
+        sendVars();
         for (size_t i = 0; i < poses.size(); i += kPosesPerPacket) {
             w.Clear();
             net::EncodeTransforms(w, MessageKind::Transforms,
-                                  std::vector<net::PoseEntry>(poses.begin() + static_cast<std::ptrdiff_t>(i),
-                                                              poses.begin() + static_cast<std::ptrdiff_t>(std::min(poses.size(), i + kPosesPerPacket))));
+                                  std::span(poses).subspan(i, std::min(kPosesPerPacket, poses.size() - i)));
             SendToPeer(*peer, net::kChannelTransform, w, false);
         }
     }
+    stamp++;
 }
 
 // ---- client ----------------------------------------------------------------------------------
@@ -959,7 +996,10 @@ void NetworkManager::Impl::ClientSpawn(NetworkManager& m, const net::Spawn& s) {
         return;
     }
     for (size_t i = 0; i < o->vars.size(); ++i) o->vars[i]->index = static_cast<uint8_t>(i);
-    for (NetworkComponent* c : o->components) c->registrationClosed = true;
+    for (NetworkComponent* c : o->components) {
+        c->registrationClosed = true;
+        c->netObject = o;
+    }
     o->manager = &m;
     o->netId = s.netId;
     o->owner = s.owner;
@@ -970,7 +1010,7 @@ void NetworkManager::Impl::ClientSpawn(NetworkManager& m, const net::Spawn& s) {
         made->GetTransform().SetPositionAndRotation(s.pose->position, s.pose->rotation);
         if (o->transform && !o->transform->HasAuthority()) o->transform->Receive(*s.pose, m.Clock());
     }
-    objects[o->netId] = o;
+    Track(m, *o);
     for (NetworkComponent* c : o->components) c->OnNetworkSpawn();
 }
 
@@ -1124,8 +1164,8 @@ void NetworkManager::Impl::ClientMessage(NetworkManager& m, WireReader& r) {
 
 void NetworkManager::Impl::ClientTick(NetworkManager& m, double now) {
     const double tick = 1.0 / std::max(1.0f, m.tickRate);
-    std::vector<net::VarBlock> blocks;
-    std::vector<net::PoseEntry> poses;
+    batch.Clear();
+    poses.clear();
     for (auto& [netId, ref] : objects) {
         NetworkObject* o = ref.Get();
         if (!o) continue;
@@ -1134,13 +1174,12 @@ void NetworkManager::Impl::ClientTick(NetworkManager& m, double now) {
             continue;
         }
         if (o->dirty.any()) {
-            net::VarBlock b;
-            b.netId = o->netId;
+            batch.BeginBlock(o->netId);
             for (size_t i = 0; i < o->vars.size(); ++i)
                 if (o->dirty.test(i) && o->vars[i]->Writer() == NetWrite::Owner)
-                    b.entries.push_back({static_cast<uint8_t>(i), o->vars[i]->WireValue()});
+                    batch.Entry(static_cast<uint8_t>(i), o->vars[i]->WireValue());
             o->dirty.reset();
-            if (!b.entries.empty()) blocks.push_back(std::move(b));
+            batch.EndBlock();
         }
         NetworkTransform* t = o->transform;
         if (t && !t->IsServerAuthoritative() && now >= t->nextSend) {
@@ -1158,15 +1197,14 @@ void NetworkManager::Impl::ClientTick(NetworkManager& m, double now) {
         }
     }
     WireWriter w;
-    if (!blocks.empty()) {
-        net::EncodeVarBatch(w, blocks);
+    if (batch.Count() > 0) {
+        batch.Finish(w);
         SendToServer(m, net::kChannelReliable, w, true);
     }
     for (size_t i = 0; i < poses.size(); i += kPosesPerPacket) {
         w.Clear();
         net::EncodeTransforms(w, MessageKind::OwnerTransforms,
-                              std::vector<net::PoseEntry>(poses.begin() + static_cast<std::ptrdiff_t>(i),
-                                                          poses.begin() + static_cast<std::ptrdiff_t>(std::min(poses.size(), i + kPosesPerPacket))));
+                              std::span(poses).subspan(i, std::min(kPosesPerPacket, poses.size() - i)));
         SendToServer(m, net::kChannelTransform, w, false);
     }
 }

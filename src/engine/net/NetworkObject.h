@@ -3,7 +3,6 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -48,11 +47,11 @@ private:
     friend class NetworkComponent;
     friend class NetworkTransform;
 
-    // Per client, on the server: what that client has not been sent yet.
+    // Per client (by its slot), on the server: what that client was last sent.
     struct View {
-        std::bitset<kMaxVars + 1> pendingVars;
-        uint64_t sentPoseVersion = 0;
+        uint32_t sentStamp = 0;  // variables changed after this stamp are due to it
         int poseRepeats = 0;
+        uint64_t sentPoseVersion = 0;
         double nextDue = 0;
     };
 
@@ -64,9 +63,11 @@ private:
     std::vector<NetworkComponent*> components;
     std::vector<NetVarBase*> vars;
     NetworkTransform* transform = nullptr;
-    std::bitset<kMaxVars + 1> dirty;       // written here, to be sent
-    std::bitset<kMaxVars + 1> relayDirty;  // server: received from the owner, for everyone else
-    std::unordered_map<ClientId, View> views;
+    std::bitset<kMaxVars + 1> dirty;  // client: owner variables written here, to be sent
+    // Server: the change stamp of each variable and the newest of them (see ServerTick).
+    std::vector<uint32_t> varStamps;
+    uint32_t lastStamp = 0;
+    std::vector<View> views;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
+#include "engine/gui/Utf8.h"
 #include "engine/prefs/DevicePrefs.h"
 #include "game/hangar/GarageData.h"
 #include "game/hangar/SettingsData.h"
@@ -13,8 +14,8 @@ namespace game {
 void ClanData::Load() {
     auto& p = eng::DevicePrefs();
     HasClan = p.GetInt("clan_has", 0) == 1;
-    Tag = p.GetString("clan_tag", "");
-    Name = p.GetString("clan_name", "");
+    Tag = eng::utf8::Prefix(p.GetString("clan_tag", ""), TagMaxLength);
+    Name = eng::utf8::Prefix(p.GetString("clan_name", ""), NameMaxLength);
     ColorIndex = p.GetInt("clan_color", 1);
     OpenJoin = p.GetInt("clan_open", 0) == 1;
     loaded = true;

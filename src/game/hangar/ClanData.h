@@ -13,6 +13,8 @@ namespace game {
 class ClanData {
 public:
     static constexpr int32_t CreateCost = 10000;  // coins
+    static constexpr int TagMaxLength = 4;        // characters, as the clan tab's fields take
+    static constexpr int NameMaxLength = 20;
 
     static inline bool HasClan = false;
     static inline std::string Tag;

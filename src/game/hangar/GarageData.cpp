@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/gui/Utf8.h"
 #include "engine/math/Math.h"
 #include "engine/prefs/DevicePrefs.h"
 #include "game/tank/TankStats.h"
@@ -81,7 +82,7 @@ void GarageData::Load() {
     CrewSkill = std::clamp(p.GetFloat("crewskill", 0.0f), 0.0f, CrewSkillMax);
     if (!(CrewSkill == CrewSkill)) CrewSkill = 0;  // NaN from a hand-edited file
     Selected = std::clamp(p.GetInt("selTank", 0), 0, TankCount() - 1);
-    PlayerName = p.GetString("pname", kDefaultName);
+    PlayerName = eng::utf8::Prefix(p.GetString("pname", kDefaultName), NameMaxLength);
     for (int b = 0; b < Branches; ++b)
         frontier[b] = p.GetInt("front" + std::to_string(b), kFrontierDefaults[b]);
     upgrade.fill(0);
@@ -152,7 +153,7 @@ void GarageData::Reset() {
 }
 
 int GarageData::UpgradeLevel(int tank) {
-    return upgrade[std::clamp(tank, 0, TankCount() - 1)];
+    return std::clamp(upgrade[std::clamp(tank, 0, TankCount() - 1)], 0, MaxUpgrade);
 }
 
 int GarageData::UpgradeCost(int tank) {
@@ -162,9 +163,9 @@ int GarageData::UpgradeCost(int tank) {
 bool GarageData::BuyUpgrade(int tank) {
     if (tank < 0 || tank >= TankCount() || IsMaxed(tank)) return false;
     const int cost = UpgradeCost(tank);
-    if (cost <= 0 || Coins < cost) return false;  // a corrupt negative level never pays out
+    if (Coins < cost) return false;
     Coins -= cost;
-    upgrade[tank] += 1;
+    upgrade[tank] = UpgradeLevel(tank) + 1;
     Save();
     return true;
 }
@@ -188,7 +189,7 @@ bool GarageData::CanAffordResearch() {
 }
 
 int GarageData::NextIndex(int branch) {
-    return branch * 4 + Frontier(branch) + 1;
+    return Index(std::clamp(branch, 0, Branches - 1), std::clamp(Frontier(branch) + 1, 0, 3));
 }
 
 bool GarageData::ResearchNext(int branch) {

@@ -24,6 +24,7 @@ public:
     static constexpr int ResearchCostXp = 10000;
     static constexpr float CrewSkillMax = 0.5f;
     static constexpr int kUpgradeSlots = 64;
+    static constexpr int NameMaxLength = 16;  // characters of PlayerName, as the hangar's field takes
 
     // Read directly by the game. Other parts may assign Coins, WinStreak and PlayerName directly
     // and then call Save.
@@ -51,6 +52,8 @@ public:
     static int Index(int branch, int pos) { return branch * 4 + pos; }
     static int Frontier(int branch);
 
+    // The stored level clamped into 0 to MaxUpgrade: a hand-edited save cannot push a tank's
+    // values, costs or texts beyond what the upgrades give.
     static int UpgradeLevel(int tank);
     static bool IsMaxed(int tank) { return UpgradeLevel(tank) >= MaxUpgrade; }
     static int UpgradeCost(int tank);
@@ -59,6 +62,7 @@ public:
     static bool IsResearched(int tank);
     static bool CanResearchNext(int branch);
     static bool CanAffordResearch();
+    // The tank research would open next, always one of the branch's own four.
     static int NextIndex(int branch);
     static bool ResearchNext(int branch);
     static void Select(int tank);

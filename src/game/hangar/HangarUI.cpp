@@ -306,6 +306,7 @@ void HangarUI::OnGUI() {
               Loc::T("A — выбрать · B — назад · LB/RB — вкладки · Start — в бой",
                      "A — choose · B — back · LB/RB — tabs · Start — battle", "A — 选择 · B — 返回 · LB/RB — 标签页 · Start — 战斗"),
               midRight);
+    storageNotice.Draw(gui, screen.x, GetTime().UnscaledNow(), mid, button);
     if (confirmQuit) DrawQuitDialog(gui, screen.x, screen.y);
 }
 
@@ -353,7 +354,7 @@ void HangarUI::DrawTopBar(eng::Gui& gui, const Layout& l) {
         Label(gui, l.clanTag, tag, centred, ClanData::TagColor());
     }
     Label(gui, l.nameLabel, Loc::T("Ник:", "Name:", "昵称:"), big);
-    const std::string name = NameField(gui, l.nameField, GarageData::PlayerName, 16);
+    const std::string name = NameField(gui, l.nameField, GarageData::PlayerName, GarageData::NameMaxLength);
     if (name != GarageData::PlayerName) {
         GarageData::PlayerName = name;  // an empty field is saved as the default name
         GarageData::Save();

@@ -11,6 +11,7 @@
 #include "engine/gui/Rect.h"
 #include "engine/math/Math.h"
 #include "game/flow/GameManager.h"
+#include "game/hangar/StorageNotice.h"
 #include "game/input/KeyBindings.h"
 
 namespace eng {
@@ -94,6 +95,8 @@ public:
     int ShownTank() const { return shownTank; }
     // The binding of the key-binding list waiting for a key, if any.
     std::optional<KeyBindings::Place> WaitingBinding() const { return rebindSlot; }
+    // What the screen is telling the player about their save file, if anything.
+    StorageNotice::Notice ShownStorageNotice() const { return storageNotice.Shown(); }
     std::optional<Action> WaitingPadBinding() const { return rebindPad; }
 
     void Update() override;
@@ -167,6 +170,8 @@ private:
     std::string clanTagBuf, clanNameBuf;
     int32_t clanColorSel = 1;
     bool clanOpenJoin = false;
+
+    StorageNotice storageNotice;
 
     eng::GuiStyle title, big, mid, midRight, button, toggle, strip, plate;
     bool ready = false;

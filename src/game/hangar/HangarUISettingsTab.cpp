@@ -71,7 +71,8 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& panel) {
     const auto sensitivity = [&](float rowY, const std::string& name, float& value) {
         Label(gui, Rect(r.x, rowY, 360, 24), fmt::format("{}: {}", name, HangarFormat::TwoDecimals(value)),
               big);
-        const float v = gui.HorizontalSlider(Rect(r.x + 360, rowY + 6, 240, 18), value, 0, 10);
+        const float v =
+            gui.HorizontalSlider(Rect(r.x + 360, rowY + 6, 240, 18), value, 0, SettingsData::SensMax);
         if (std::fabs(v - value) > kSliderEpsilon) {
             value = v;
             SettingsData::Save();

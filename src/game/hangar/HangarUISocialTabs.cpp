@@ -48,7 +48,7 @@ void HangarUI::DrawFriendsContent(eng::Gui& gui, const Rect& r) {
 
     float y = r.y + 76;
     if (friendsTab == FriendsTab::List || friendsTab == FriendsTab::Sent) {
-        friendBuf = NameField(gui, Rect(r.x, y, 260, 30), friendBuf, 16);
+        friendBuf = NameField(gui, Rect(r.x, y, 260, 30), friendBuf, SocialData::NameMaxLength);
         if (Button(gui, Rect(r.x + 268, y, 170, 30), Loc::T("Добавить друга", "Add friend", "添加好友"))) {
             SocialData::AddFriend(friendBuf);
             friendBuf.clear();
@@ -95,7 +95,10 @@ void HangarUI::DrawFriendsContent(eng::Gui& gui, const Rect& r) {
         gui.BeginScrollView(Rect(r.x, y, r.width, h), friendsScroll, Rect(0, 0, r.width - 22, contentH));
     if (list->empty()) Label(gui, Rect(6, 6, r.width - 12, 24), Loc::T("Пусто", "Empty", "空"), mid);
     // Rows are read from the live list: a row removed by its button moves the next ones up at once.
-    for (size_t i = 0; i < list->size(); ++i) {
+    // Only the rows in view are drawn, so a long list costs no more per frame than a short one.
+    const size_t first = static_cast<size_t>(std::max(0.0f, friendsScroll.y / 40.0f));
+    const size_t last = first + static_cast<size_t>(std::max(0.0f, h / 40.0f)) + 2;
+    for (size_t i = first; i < last && i < list->size(); ++i) {
         const float top = 40.0f * static_cast<float>(i);
         const std::string name = (*list)[i];
         Label(gui, Rect(6, top + 6, 240, 24), name, big);
@@ -138,12 +141,12 @@ void HangarUI::DrawClanContent(eng::Gui& gui, const Rect& r) {
           big);
     y += 36;
     Label(gui, Rect(r.x, y + 4, 90, 26), Loc::T("Тег:", "Tag:", "标签:"), mid);
-    clanTagBuf = NameField(gui, Rect(r.x + 90, y, 120, 28), clanTagBuf, 4);
+    clanTagBuf = NameField(gui, Rect(r.x + 90, y, 120, 28), clanTagBuf, ClanData::TagMaxLength);
     if (Button(gui, Rect(r.x + 220, y, 170, 28), Loc::T("Случайный тег", "Random tag", "随机标签")))
         clanTagBuf = ClanData::RandomTag();
     y += 38;
     Label(gui, Rect(r.x, y + 4, 90, 26), Loc::T("Название:", "Name:", "名称:"), mid);
-    clanNameBuf = NameField(gui, Rect(r.x + 90, y, 300, 28), clanNameBuf, 20);
+    clanNameBuf = NameField(gui, Rect(r.x + 90, y, 300, 28), clanNameBuf, ClanData::NameMaxLength);
     y += 42;
     Label(gui, Rect(r.x, y + 4, 120, 24), Loc::T("Цвет тега:", "Tag color:", "标签颜色:"), mid);
     for (size_t i = 0; i < SettingsData::Palette.size(); ++i) {

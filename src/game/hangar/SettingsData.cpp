@@ -77,13 +77,16 @@ std::array<std::string, 4> SettingsData::StyleNames() {
             Loc::T("Огонь (T)", "Fire (T)", "火力(T)"), Loc::T("Ремонт/лечение", "Repair/heal", "维修/治疗")};
 }
 
-// A NaN sensitivity (possible only from a hand-edited file) also falls back to the floor.
+// Sensitivities are read within the slider's range: a NaN or huge value (possible only from a
+// hand-edited file) gives the floor or the factor at 10, never an endless turn.
 float SettingsData::AimFactor() {
-    return SensAim * 1.2f > 0.05f ? SensAim * 1.2f : 0.05f;
+    const float s = std::min(SensAim, SensMax) * 1.2f;
+    return s > 0.05f ? s : 0.05f;
 }
 
 float SettingsData::ScopeFactor() {
-    return SensScope * 0.56f > 0.05f ? SensScope * 0.56f : 0.05f;
+    const float s = std::min(SensScope, SensMax) * 0.56f;
+    return s > 0.05f ? s : 0.05f;
 }
 
 eng::Color SettingsData::CrosshairCol(bool premium) {

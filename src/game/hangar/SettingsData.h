@@ -38,6 +38,7 @@ public:
     static const std::array<PaletteEntry, 8> Palette;
     // Crosshair colour while a premium tank is selected.
     static constexpr eng::Color Gold{0.95f, 0.82f, 0.3f, 1};
+    static constexpr float SensMax = 10;  // top of the sensitivity sliders
 
     // Reads the seven keys and the key-binding table (KeyBindings; a table that cannot be read is
     // logged and the default keys are used); touch controls default to on only on a mobile

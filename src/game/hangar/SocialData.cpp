@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/gui/Utf8.h"
 #include "engine/prefs/DevicePrefs.h"
 
 namespace game {
@@ -33,7 +34,8 @@ std::vector<std::string> ReadList(const char* key) {
         size_t end = text.find(';', start);
         if (end == std::string::npos) end = text.size();
         const std::string_view piece(text.data() + start, end - start);
-        if (!IsBlank(piece)) out.emplace_back(piece);  // kept untrimmed, as stored
+        if (!IsBlank(piece))
+            out.emplace_back(eng::utf8::Prefix(piece, SocialData::NameMaxLength));  // untrimmed
         start = end + 1;
     }
     return out;

@@ -13,6 +13,7 @@ namespace game {
 class SocialData {
 public:
     static constexpr int PlatoonMax = 3;
+    static constexpr int NameMaxLength = 16;  // characters of a player's name, as the friends tab takes
 
     static inline std::vector<std::string> Friends;
     static inline std::vector<std::string> Invites;

@@ -224,8 +224,8 @@ void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
         const float cd = gm.AirstrikeCdLeft();
         if (cd <= kReady)
             tinted(Rect(16, kStrikeY, 460, 32),
-                   Loc::Format("АВИАУДАР готов (B) — осталось {}", "AIRSTRIKE ready (B) — {} left",
-                               "空袭就绪 (B) — 剩余 {}", left),
+                   Loc::Format("АВИАУДАР готов ({}) — осталось {}", "AIRSTRIKE ready ({}) — {} left",
+                               "空袭就绪 ({}) — 剩余 {}", HudText::Key(Action::Airstrike), left),
                    big, Color(1, 0.55f, 0.2f, 1));
         else
             gui.Label(Rect(16, kStrikeY + 4, 460, 24),
@@ -238,7 +238,9 @@ void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
                Loc::T("Разведдрон: цели подсвечены", "Recon drone: targets marked", "侦察无人机: 目标已标记"), mid,
                Color(0.4f, 0.85f, 1, 1));
     else if (gm.ReconReady())
-        gui.Label(Rect(16, kReconY, 460, 24), Loc::T("Разведдрон готов (N)", "Recon drone ready (N)", "侦察无人机就绪 (N)"),
+        gui.Label(Rect(16, kReconY, 460, 24),
+                  Loc::Format("Разведдрон готов ({})", "Recon drone ready ({})", "侦察无人机就绪 ({})",
+                              HudText::Key(Action::Recon)),
                   mid);
     else
         gui.Label(Rect(16, kReconY, 460, 24),
@@ -248,8 +250,8 @@ void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
         const float cd = gm.KamikazeCdLeft();
         if (cd <= kReady)
             tinted(Rect(16, kKamikazeY, 460, 24),
-                   Loc::Format("Камикадзе готов (G) — осталось {}", "Kamikaze ready (G) — {} left",
-                               "自杀无人机就绪 (G) — 剩余 {}", left),
+                   Loc::Format("Камикадзе готов ({}) — осталось {}", "Kamikaze ready ({}) — {} left",
+                               "自杀无人机就绪 ({}) — 剩余 {}", HudText::Key(Action::Kamikaze), left),
                    mid, Color(1, 0.5f, 0.4f, 1));
         else
             gui.Label(Rect(16, kKamikazeY, 460, 24),
@@ -304,7 +306,9 @@ void GameHUD::DrawDrive(eng::Gui& gui, GameManager& gm) {
         const Color saved = gui.color;
         gui.color = ShellInfo::Tracer(gun->Shell);
         gui.Label(Rect(290, H - 104, 280, 22),
-                  Loc::T("Снаряд (C): ", "Shell (C): ", "炮弹 (C): ") + ShellInfo::Name(gun->Shell), mid);
+                  Loc::Format("Снаряд ({}): {}", "Shell ({}): {}", "炮弹 ({}): {}", HudText::Key(Action::NextShell),
+                              ShellInfo::Name(gun->Shell)),
+                  mid);
         gui.color = saved;
     }
 }
@@ -321,67 +325,48 @@ std::string PadHelp() {
         if (dpadKit && name.starts_with("D-pad ")) name.erase(0, 6);
         return name;
     };
-    return fmt::format(
-        fmt::runtime(Loc::T("Левый стик — движение · правый стик — башня и камера\n"
-                            "{} — огонь · {} — прицел · {}/{} в прицеле — зум\n"
-                            "{} — двигатель · {} — кабина · {} — снаряд · {} — карта\n"
-                            "{}/{}/{}/{} — ремонт/аптечка/огнетушитель/дым\n"
-                            "{} — авиаудар · {} — разведдрон · {} — камикадзе\n"
-                            "{} — меню/выход · {} — чат",
-                            "Left stick — drive · right stick — turret and camera\n"
-                            "{} — fire · {} — gun sight · {}/{} in the sight — zoom\n"
-                            "{} — engine · {} — cockpit · {} — shell · {} — map\n"
-                            "{}/{}/{}/{} — repair/medkit/extinguisher/smoke\n"
-                            "{} — airstrike · {} — recon drone · {} — kamikaze\n"
-                            "{} — menu/exit · {} — chat",
-                            "左摇杆 — 移动 · 右摇杆 — 炮塔和视角\n"
-                            "{} — 开火 · {} — 瞄准镜 · 瞄准时 {}/{} — 缩放\n"
-                            "{} — 引擎 · {} — 驾驶舱 · {} — 弹种 · {} — 地图\n"
-                            "{}/{}/{}/{} — 维修/医疗/灭火/烟幕\n"
-                            "{} — 空袭 · {} — 侦察无人机 · {} — 自杀无人机\n"
-                            "{} — 菜单/退出 · {} — 聊天")),
-        n(Action::Fire), n(Action::Sight), n(Action::EngineMode), n(Action::Cockpit), n(Action::EngineMode),
-        n(Action::Cockpit), n(Action::NextShell), n(Action::Map), n(Action::RepairKit), Short(Action::MedKit),
-        Short(Action::Extinguisher), Short(Action::SmokeScreen), n(Action::Airstrike), n(Action::Recon),
-        n(Action::Kamikaze), n(Action::Pause), n(Action::Chat));
+    return fmt::format(fmt::runtime(Loc::T("Левый стик — движение · правый стик — башня и камера\n"
+                                           "{} — огонь · {} — прицел · {}/{} в прицеле — зум\n"
+                                           "{} — двигатель · {} — кабина · {} — снаряд · {} — карта\n"
+                                           "{}/{}/{}/{} — ремонт/аптечка/огнетушитель/дым\n"
+                                           "{} — авиаудар · {} — разведдрон · {} — камикадзе\n"
+                                           "{} — меню/выход · {} — чат",
+                                           "Left stick — drive · right stick — turret and camera\n"
+                                           "{} — fire · {} — gun sight · {}/{} in the sight — zoom\n"
+                                           "{} — engine · {} — cockpit · {} — shell · {} — map\n"
+                                           "{}/{}/{}/{} — repair/medkit/extinguisher/smoke\n"
+                                           "{} — airstrike · {} — recon drone · {} — kamikaze\n"
+                                           "{} — menu/exit · {} — chat",
+                                           "左摇杆 — 移动 · 右摇杆 — 炮塔和视角\n"
+                                           "{} — 开火 · {} — 瞄准镜 · 瞄准时 {}/{} — 缩放\n"
+                                           "{} — 引擎 · {} — 驾驶舱 · {} — 弹种 · {} — 地图\n"
+                                           "{}/{}/{}/{} — 维修/医疗/灭火/烟幕\n"
+                                           "{} — 空袭 · {} — 侦察无人机 · {} — 自杀无人机\n"
+                                           "{} — 菜单/退出 · {} — 聊天")),
+                       n(Action::Fire), n(Action::Sight), n(Action::EngineMode), n(Action::Cockpit),
+                       n(Action::EngineMode), n(Action::Cockpit), n(Action::NextShell), n(Action::Map),
+                       n(Action::RepairKit), Short(Action::MedKit), Short(Action::Extinguisher),
+                       Short(Action::SmokeScreen), n(Action::Airstrike), n(Action::Recon),
+                       n(Action::Kamikaze), n(Action::Pause), n(Action::Chat));
 }
 
 }  // namespace
 
-std::vector<std::string> GameHUD::KeyHelpLines() {
-    return {
-        Loc::T("WASD — движение · A/D — корпус", "WASD — drive · A/D — hull", "WASD — 移动 · A/D — 车体"),
-        Loc::T("Мышь — камера и башня · ЛКМ/Пробел — огонь", "Mouse — camera and turret · LMB/Space — fire",
-               "鼠标 — 视角与炮塔 · 左键/空格 — 开火"),
-        Loc::T("ПКМ/колесо — прицел · зум · X — двигатель · V — кабина",
-               "RMB/wheel — sight · zoom · X — engine · V — cabin", "右键/滚轮 — 瞄准 · 缩放 · X — 引擎 · V — 驾驶舱"),
-        Loc::T("C — снаряд · 4 — дым · M — миникарта · 1/2/3 — ремонт/аптечка/огонь",
-               "C — shell · 4 — smoke · M — minimap · 1/2/3 — repair/medkit/fire",
-               "C — 炮弹 · 4 — 烟雾 · M — 小地图 · 1/2/3 — 维修/急救/灭火"),
-        Loc::T("B — авиаудар · N — разведдрон · G — камикадзе", "B — airstrike · N — recon drone · G — kamikaze",
-               "B — 空袭 · N — 侦察无人机 · G — 自杀无人机"),
-        Loc::T("Esc — меню/выход · R — заново", "Esc — menu/exit · R — restart", "Esc — 菜单/退出 · R — 重来"),
-    };
-}
-
 void GameHUD::DrawKeyHelp(eng::Gui& gui) {
     const eng::Vec2 s = gui.ScaledSize();
-    std::vector<std::string> source = KeyHelpLines();
-    if (GetInput().LastDevice() == eng::InputDevice::Gamepad) {
-        source.clear();
-        const std::string pad = PadHelp();
-        for (size_t from = 0, nl = 0; from <= pad.size(); from = nl + 1) {
-            nl = pad.find('\n', from);
-            if (nl == std::string::npos) nl = pad.size();
-            source.push_back(pad.substr(from, nl - from));
-        }
+    const bool pad = GetInput().LastDevice() == eng::InputDevice::Gamepad;
+    std::vector<std::string> source;
+    const std::string all = pad ? PadHelp() : HudText::KeyHelp();
+    for (size_t from = 0, nl = 0; from <= all.size(); from = nl + 1) {
+        nl = all.find('\n', from);
+        if (nl == std::string::npos) nl = all.size();
+        source.push_back(all.substr(from, nl - from));
     }
     // Right of the consumable tiles and the artillery gauge (half 180 wide around the centre).
     const float room = (s.x - 10) - (s.x / 2 + kTilesHalfWidth + 10);
     // A line too long for the room breaks at its " · " separators, so that the text keeps its
     // size; the block grows upwards from the bottom edge.
     std::string text;
-    int lines = 0;
     for (const std::string& line : source) {
         std::string row;
         size_t from = 0;
@@ -391,7 +376,6 @@ void GameHUD::DrawKeyHelp(eng::Gui& gui) {
             const std::string wider = row.empty() ? item : row + " · " + item;
             if (!row.empty() && gui.CalcSize(help, wider).x > room) {
                 text += row + "\n";
-                ++lines;
                 row = item;
             } else {
                 row = wider;
@@ -400,7 +384,6 @@ void GameHUD::DrawKeyHelp(eng::Gui& gui) {
             from = dot + 3;
         }
         text += row + "\n";
-        ++lines;
     }
     text.pop_back();
     const float height = gui.CalcHeight(help, text, room);
@@ -422,7 +405,7 @@ void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {
                                    "得分: {}\n金币: {}\n\n按 {} — 返回机库", gm.Score(), GarageData::Coins,
                                    GetInput().LastDevice() == eng::InputDevice::Gamepad
                                        ? PadBindings::CodeName(PadBindings::Get(Action::Pause))
-                                       : std::string("R")),
+                                       : HudText::Key(Action::BackToHangar)),
               resultBody);
 }
 

@@ -72,9 +72,6 @@ public:
     // lies behind the camera.
     std::optional<eng::Vec2> GunAimPoint(const GameManager& gm) const;
 
-    // The key help, one string per line as written (the screen may break a line further).
-    static std::vector<std::string> KeyHelpLines();
-
     void OnCreate() override;
     void Update() override;
     void OnGUI() override;
@@ -101,8 +98,8 @@ private:
     void DrawMinimap(eng::Gui& gui, GameManager& gm);
     void DrawConsumables(eng::Gui& gui, GameManager& gm);
     void DrawArtyReload(eng::Gui& gui, const ArtilleryController& arty);
-    void DrawItem(eng::Gui& gui, float x, float y, float w, float h, const std::string& label, eng::Color color,
-                  float cd, float cdTime);
+    void DrawItem(eng::Gui& gui, float x, float y, float w, float h, const std::string& label,
+                  eng::Color color, float cd, float cdTime);
 
     static inline eng::Ref<GameHUD> instance;
 

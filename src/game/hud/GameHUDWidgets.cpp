@@ -196,8 +196,9 @@ void GameHUD::DrawMinimap(eng::Gui& gui, GameManager& gm) {
         Fill(gui, Rect(b.centre.x - b.size / 2, b.centre.y - b.size / 2, b.size, b.size), b.color);
     gui.RecordArea(Rect(x0, 12, S, S), "minimap");
     gui.Label(Rect(x0, S + 13, S, 16),
-              bigMap ? Loc::T("Карта (M — свернуть)", "Map (M — shrink)", "地图 (M — 缩小)")
-                     : Loc::T("Карта (M — увеличить)", "Map (M — enlarge)", "地图 (M — 放大)"),
+              bigMap ? Loc::Format("Карта ({} — свернуть)", "Map ({} — shrink)", "地图 ({} — 缩小)", HudText::Key(Action::Map))
+                     : Loc::Format("Карта ({} — увеличить)", "Map ({} — enlarge)", "地图 ({} — 放大)",
+                                   HudText::Key(Action::Map)),
               small);
 }
 
@@ -211,11 +212,12 @@ void GameHUD::DrawConsumables(eng::Gui& gui, GameManager& gm) {
         Color color;
         double ready;
     };
+    const auto label = [](Action a, const std::string& name) { return HudText::Key(a) + "  " + name; };
     const std::array<Tile, 4> tiles{
-        {{Loc::T("1  Ремонт", "1  Repair", "1  维修"), Color(0.3f, 0.55f, 0.9f, 1), kit->repairReady},
-         {Loc::T("2  Аптечка", "2  Medkit", "2  急救"), Color(0.85f, 0.3f, 0.3f, 1), kit->medReady},
-         {Loc::T("3  Огонь", "3  Fire", "3  灭火"), Color(0.95f, 0.55f, 0.2f, 1), kit->extReady},
-         {Loc::T("4  Дым", "4  Smoke", "4  烟雾"), Color(0.65f, 0.65f, 0.7f, 1), kit->smokeReady}}};
+        {{label(Action::RepairKit, Loc::T("Ремонт", "Repair", "维修")), Color(0.3f, 0.55f, 0.9f, 1), kit->repairReady},
+         {label(Action::MedKit, Loc::T("Аптечка", "Medkit", "急救")), Color(0.85f, 0.3f, 0.3f, 1), kit->medReady},
+         {label(Action::Extinguisher, Loc::T("Огонь", "Fire", "灭火")), Color(0.95f, 0.55f, 0.2f, 1), kit->extReady},
+         {label(Action::SmokeScreen, Loc::T("Дым", "Smoke", "烟雾")), Color(0.65f, 0.65f, 0.7f, 1), kit->smokeReady}}};
     for (int k = 0; k < 4; ++k) {
         const float cd =
             kit->cooldown > 0
@@ -227,8 +229,8 @@ void GameHUD::DrawConsumables(eng::Gui& gui, GameManager& gm) {
     }
 }
 
-void GameHUD::DrawItem(eng::Gui& gui, float x, float y, float w, float h, const std::string& label, Color color,
-                       float cd, float cdTime) {
+void GameHUD::DrawItem(eng::Gui& gui, float x, float y, float w, float h, const std::string& label,
+                       Color color, float cd, float cdTime) {
     Fill(gui, Rect(x, y, w, h), Color(0.1f, 0.1f, 0.12f, 0.85f));
     Fill(gui, Rect(x, y, w, 4), color);
     if (cd < 1) Fill(gui, Rect(x, y, w, (1 - cd) * h), Color(0, 0, 0, 0.6f));

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/Input.h"
 #include "engine/math/Math.h"
 #include "game/hangar/Loc.h"
+#include "game/input/KeyBindings.h"
 
 namespace game {
 
@@ -44,6 +46,55 @@ int HudText::TileSeconds(float cd, float cdTime) {
 
 std::string HudText::Speed(float currentSpeed) {
     return fmt::format("{:.0f}", std::abs(currentSpeed) * 12);
+}
+
+std::string HudText::Key(Action a) {
+    int code = KeyBindings::Get(a, 0);
+    if (code == KeyBindings::kNone) code = KeyBindings::Get(a, 1);
+    switch (code) {
+        case KeyBindings::kNone:
+            return "—";
+        case eng::Key::Space:
+            return Loc::T("Пробел", "Space", "空格");
+        case eng::Key::Escape:
+            return "Esc";
+        case KeyBindings::MouseCode(eng::MouseButton::Left):
+            return Loc::T("ЛКМ", "LMB", "左键");
+        case KeyBindings::MouseCode(eng::MouseButton::Right):
+            return Loc::T("ПКМ", "RMB", "右键");
+        case KeyBindings::MouseCode(eng::MouseButton::Middle):
+            return Loc::T("СКМ", "MMB", "中键");
+        default:
+            return KeyBindings::CodeName(code);
+    }
+}
+
+std::string HudText::KeyHelp() {
+    return Loc::Format(
+        "{}{}{}{} — движение · {}/{} — корпус\n"
+        "Мышь — камера и башня · ЛКМ/{} — огонь\n"
+        "{}/колесо — прицел · зум · {} — двигатель · {} — кабина\n"
+        "{} — снаряд · {} — дым · {} — миникарта · {}/{}/{} — ремонт/аптечка/огонь\n"
+        "{} — авиаудар · {} — разведдрон · {} — камикадзе\n"
+        "{} — меню/выход · {} — заново",
+        "{}{}{}{} — drive · {}/{} — hull\n"
+        "Mouse — camera and turret · LMB/{} — fire\n"
+        "{}/wheel — sight · zoom · {} — engine · {} — cockpit\n"
+        "{} — shell · {} — smoke · {} — minimap · {}/{}/{} — repair/medkit/fire\n"
+        "{} — airstrike · {} — recon drone · {} — kamikaze\n"
+        "{} — menu/exit · {} — to the hangar",
+        "{}{}{}{} — 移动 · {}/{} — 车体\n"
+        "鼠标 — 视角与炮塔 · 左键/{} — 开火\n"
+        "{}/滚轮 — 瞄准 · 缩放 · {} — 引擎 · {} — 驾驶舱\n"
+        "{} — 炮弹 · {} — 烟雾 · {} — 小地图 · {}/{}/{} — 维修/急救/灭火\n"
+        "{} — 空袭 · {} — 侦察无人机 · {} — 自杀无人机\n"
+        "{} — 菜单/退出 · {} — 返回机库",
+        Key(Action::DriveForward), Key(Action::TurnLeft), Key(Action::DriveBack), Key(Action::TurnRight),
+        Key(Action::TurnLeft), Key(Action::TurnRight), Key(Action::Fire), Key(Action::Sight),
+        Key(Action::EngineMode), Key(Action::Cockpit), Key(Action::NextShell), Key(Action::SmokeScreen),
+        Key(Action::Map), Key(Action::RepairKit), Key(Action::MedKit), Key(Action::Extinguisher),
+        Key(Action::Airstrike), Key(Action::Recon), Key(Action::Kamikaze), Key(Action::Pause),
+        Key(Action::BackToHangar));
 }
 
 }  // namespace game

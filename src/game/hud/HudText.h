@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/input/Action.h"
+
 namespace game {
 
 // The number and text rules of the battle screens, kept apart from the drawing so that they can
@@ -33,6 +35,13 @@ public:
 
     // The speed readout's number: twelve times the absolute driving speed (m/s), no decimals.
     static std::string Speed(float currentSpeed);
+
+    // The key the player presses for an action, as the battle texts name it: its first binding
+    // (the second when the first is empty), "Пробел", "Esc", "ЛКМ", "ПКМ", "СКМ" or the key's own
+    // name; "—" when unbound.
+    static std::string Key(Action a);
+    // The key help of the battle screen, from the current bindings.
+    static std::string KeyHelp();
 };
 
 }  // namespace game

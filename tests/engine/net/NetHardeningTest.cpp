@@ -166,6 +166,9 @@ TEST(NetHardening, AFloodingClientIsDisconnected) {
     EXPECT_EQ(server.net->Counters().rateLimited, 1u);
     EXPECT_TRUE(quiet.Contains("faster than allowed"));
     ASSERT_TRUE(PumpUntil({&server, &b}, [&] { return server.net->ConnectedClients() == std::vector<ClientId>{2}; }));
+    ASSERT_FALSE(server.events.empty());
+    EXPECT_EQ(server.events.back().reason, net::RefuseReason::RateLimited);
+    EXPECT_FALSE(server.events.back().timedOut);
     EXPECT_LE(server.TankOf(1) ? server.TankOf(1)->shots.size() : 0u, 100u);
 }
 

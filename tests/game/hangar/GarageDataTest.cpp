@@ -111,8 +111,10 @@ TEST_F(GarageDataTest, AbsurdStoredNumbersStaySafeToUse) {
     WriteMigrated(
         R"(,"upg0":-1000,"upg5":99,"front1":-50,"front2":77,"winstreak":-3,"coins":50000,"xp":50000)");
     GarageData::Load();
-    EXPECT_FALSE(GarageData::BuyUpgrade(0)) << "a negative level never pays out";
-    EXPECT_EQ(GarageData::Coins, 50000);
+    EXPECT_EQ(GarageData::UpgradeLevel(0), 0) << "a negative level reads as 0";
+    EXPECT_TRUE(GarageData::BuyUpgrade(0)) << "and is bought from there, never paying out";
+    EXPECT_EQ(GarageData::UpgradeLevel(0), 1);
+    EXPECT_EQ(GarageData::Coins, 49000);
     EXPECT_TRUE(GarageData::IsMaxed(5));
     EXPECT_FALSE(GarageData::CanResearchNext(2));
     EXPECT_TRUE(GarageData::ResearchNext(1));

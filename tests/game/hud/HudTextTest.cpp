@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/hangar/SettingsData.h"
 #include "game/hud/HudText.h"
+#include "game/input/KeyBindings.h"
 
 namespace game {
 namespace {
@@ -51,6 +53,25 @@ TEST(HudTextTest, SpeedIsTwelveTimesTheAbsoluteDrivingSpeed) {
     EXPECT_EQ(HudText::Speed(-2.5f), "30");
     EXPECT_EQ(HudText::Speed(7), "84");
     EXPECT_EQ(HudText::Speed(0), "0");
+}
+
+TEST(HudTextTest, KeyNamesFollowTheBindings) {
+    KeyBindings::ResetToDefaults();
+    EXPECT_EQ(HudText::KeyHelp(),
+              "WASD — движение · A/D — корпус\n"
+              "Мышь — камера и башня · ЛКМ/Пробел — огонь\n"
+              "ПКМ/колесо — прицел · зум · X — двигатель · V — кабина\n"
+              "C — снаряд · 4 — дым · M — миникарта · 1/2/3 — ремонт/аптечка/огонь\n"
+              "B — авиаудар · N — разведдрон · G — камикадзе\n"
+              "Esc — меню/выход · R — заново");
+    KeyBindings::Rebind(Action::Airstrike, 0, 'k');
+    KeyBindings::Rebind(Action::Sight, 0, eng::Key::F1 + 1);
+    KeyBindings::Rebind(Action::Pause, 0, 'p');
+    EXPECT_EQ(HudText::Key(Action::Airstrike), "K");
+    EXPECT_EQ(HudText::Key(Action::Sight), "F2");
+    EXPECT_NE(HudText::KeyHelp().find("K — авиаудар"), std::string::npos);
+    EXPECT_NE(HudText::KeyHelp().find("P — меню"), std::string::npos);
+    SettingsData::Reset();
 }
 
 }  // namespace
