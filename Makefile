@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 # Big enough for the 2560 x 1440 window tests.
 XVFB = xvfb-run -a -s "-screen 0 2600x1500x24"
 
-.PHONY: all deps configure build run server test unit asan asan-configure asan-game asan-game-build soak bench \
+.PHONY: all deps configure build run server test unit asan asan-configure asan-game asan-game-build soak bench bench-frame \
   install package clean fuzz fuzz-smoke fuzz-build screenshots
 
 all: build
@@ -86,6 +86,11 @@ fuzz-smoke: fuzz-build
 bench: build
 	./$(BUILD)/bronya-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
 	  --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json $(ARGS)
+
+# The benchmark battle under a virtual display: median fps and the split of a frame.
+# BIN=... measures another build the same way; PIN=0,1 LP_NUM_THREADS=2 on two cores.
+bench-frame: build
+	BIN=$${BIN:-$(BUILD)/bronya} bash tools/bench_frame.sh
 
 # Installs the game and the server under PREFIX (programs in PREFIX/games); DESTDIR is honoured.
 install: build

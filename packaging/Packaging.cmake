@@ -159,5 +159,6 @@ include(CPack)
 
 # The package checks: build both packages in a scratch folder and hold them to Debian's tools.
 add_test(NAME package.deb
-         COMMAND bash ${pkg_src}/check-package.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
+         COMMAND bash ${pkg_src}/check-package.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION}
+                 ${BRONYA_RELEASE_DATE})
 set_tests_properties(package.deb PROPERTIES TIMEOUT 300 LABELS package)

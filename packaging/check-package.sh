@@ -3,11 +3,11 @@
 # the files they carry, their dependencies, lintian, desktop-file-validate, appstreamcli and
 # systemd-analyze. Nothing is installed on this machine: the packages are only unpacked into the
 # scratch folder, which also serves as the root for systemd-analyze.
-#   check-package.sh BUILD_DIR SOURCE_DIR VERSION
+#   check-package.sh BUILD_DIR SOURCE_DIR VERSION RELEASE_DATE
 set -euo pipefail
 trap 'echo "package check: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 
-build=$1 source=$2 version=$3
+build=$1 source=$2 version=$3 release_date=$4
 work=$build/package-check
 rm -rf "$work"
 mkdir -p "$work/root"
@@ -69,6 +69,9 @@ grep -qxF /etc/default/bronya-server <<<"$conffiles" ||
 top_version=$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Version)
 [ "$top_version" = "$version" ] ||
   fail "packaging/changelog starts at $top_version, the project is $version"
+top_date=$(date -u -d "$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Date)" +%F)
+[ "$top_date" = "$release_date" ] ||
+  fail "packaging/changelog's newest entry is of $top_date, BRONYA_RELEASE_DATE says $release_date"
 
 for deb in "$game" "$server"; do dpkg-deb -x "$deb" "$work/root"; done
 root=$work/root
@@ -166,6 +169,19 @@ exec_start=$(sed -n 's/^ExecStart=//p' "$unit_dir/bronya-server.service")
     exit 1
   }
 ) || fail "the unit's ExecStart does not run"
+
+# `make install` under another prefix: the unit names that prefix's program and environment file.
+if DESTDIR=$work/install cmake --install "$build" --prefix /opt/bronya >"$work/install.log" 2>&1; then
+  unit=$work/install/opt/bronya/lib/systemd/system/bronya-server.service
+  grep -qx 'ExecStart=/opt/bronya/games/bronya-server .*' "$unit" ||
+    fail "installed under /opt/bronya, the unit does not run /opt/bronya/games/bronya-server"
+  grep -qx 'EnvironmentFile=-/opt/bronya/etc/default/bronya-server' "$unit" ||
+    fail "installed under /opt/bronya, the unit does not read /opt/bronya/etc/default/bronya-server"
+  [ -f "$work/install/opt/bronya/etc/default/bronya-server" ] || fail "no environment file under /opt/bronya"
+else
+  cat "$work/install.log" >&2
+  fail "cmake --install with DESTDIR and --prefix /opt/bronya"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "package check: $failures failure(s)" >&2

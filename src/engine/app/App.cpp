@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <thread>
 
+#include "engine/app/FramePacer.h"
+#include "engine/app/FrameStats.h"
 #include "engine/app/WindowPlatform.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/DevicePrefs.h"
@@ -118,12 +121,24 @@ int App::Run(const AppOptions& options, const std::function<void(Scene&)>& boot)
     if (StopRequested()) return StopBySignal("while opening the window");
 
     Engine engine(*platform);
+    engine.GetScene().SetHasPicture(!options.headless);
     if (boot) engine.GetScene().OnLoaded(boot);
     engine.Start();
+
+    std::ofstream statsFile;
+    if (!options.stats.empty()) {
+        statsFile.open(options.stats, std::ios::out | std::ios::trunc);
+        if (!statsFile) {
+            Log::Error("cannot write the frame statistics to {}", options.stats);
+            return 1;
+        }
+    }
+    int statsWritten = 0;
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const bool paced = options.headless && options.frames < 0;
+    FramePacer pacer;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (StopRequested()) return StopBySignal("in the main loop");
         if (engine.GetScene().GetInput().QuitRequested()) break;
@@ -134,7 +149,19 @@ int App::Run(const AppOptions& options, const std::function<void(Scene&)>& boot)
             last = now;
         }
         engine.Frame(dt);
+        if (statsFile.is_open()) {
+            const FrameStats& stats = engine.GetScene().System<FrameStats>();
+            if (stats.Seconds() != statsWritten) {
+                statsWritten = stats.Seconds();
+                statsFile << stats.SecondJson() << std::endl;
+            }
+        }
         if (paced) std::this_thread::sleep_for(std::chrono::duration<float>(kHeadlessFrameTime));
+        if (!options.headless && !options.offscreen) {  // off screen: as fast as it goes
+            const int cap = FramePacer::EffectiveCap(options.frameCap, engine.GetScene().TargetFrameRate(),
+                                                     platform->DisplayRefreshRate(), platform->Hidden());
+            std::this_thread::sleep_until(pacer.Next(Clock::now(), cap));
+        }
     }
     if (StopRequested()) return StopBySignal("in the last frame");
 

@@ -178,6 +178,14 @@ const OptionTable<AppOptions>& AppTable() {
          }},
         Int("--frames", "N", "quit after N frames", &O::frames, 0, 1'000'000'000),
         Text("--screenshot", "FILE", "write the last frame to FILE as PNG", &O::screenshot),
+        Text("--stats", "FILE", "write frame statistics to FILE, one JSON line per second", &O::stats),
+        {"--frame-cap", "N", "at most N frames per second, 0 for no limit (default: the setting)",
+         [](O& o, const std::string& v) {
+             long long n = 0;
+             if (!ToInt(v, 0, 1000, n)) return std::string("expected a whole number from 0 to 1000");
+             o.frameCap = static_cast<int>(n);
+             return std::string();
+         }},
         Text("--render-icon", "FILE", "draw the game's icon (the hangar's tank) to FILE as PNG and exit",
              &O::renderIcon),
         {"--size", "N",

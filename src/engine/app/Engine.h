@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "engine/app/Platform.h"
 #include "engine/core/Scene.h"
 
@@ -31,6 +33,7 @@ public:
 private:
     Platform& platform;
     Scene scene;
+    std::chrono::steady_clock::time_point lastStart{};
 };
 
 }  // namespace eng

@@ -8,6 +8,7 @@ namespace eng {
 
 class Scene;
 class Input;
+struct RenderStats;
 
 // The seam between the engine's frame and the machine: events in, pictures out. The SDL window
 // with its GL renderer is one implementation; the headless one below does nothing at all, so
@@ -24,6 +25,13 @@ public:
     virtual void Present(Scene& scene) {}
     // Writes the last presented frame as PNG. False when there is no picture or it failed.
     virtual bool Screenshot(const std::string& pngPath) { return false; }
+    // The display's refresh rate in Hz, 0 when unknown.
+    virtual int DisplayRefreshRate() const { return 0; }
+    // True while the window cannot be seen (minimised, hidden, the app in the background): the
+    // engine then neither renders nor presents.
+    virtual bool Hidden() const { return false; }
+    // What the last Render did; null without a renderer.
+    virtual const RenderStats* LastRenderStats() const { return nullptr; }
     // Copies the last presented frame into `out`. False when there is no picture.
     virtual bool CopyLastFrame(Picture& out) const { return false; }
 };

@@ -44,7 +44,7 @@ std::unique_ptr<Platform> CreateWindowPlatform(const AppOptions& options, std::s
 }
 
 bool SdlPlatform::OpenWindow(const AppOptions& options, bool egl, std::string& error) {
-    // EGL on X11 too by preference: the same context path as Android.
+    // Only X11 has the choice: Wayland and Android always go through EGL.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl ? "1" : "0");
 #if defined(__linux__) && !defined(__ANDROID__)
     // Said at once and in one line, before any video driver probes (and prints) on its own.
@@ -108,10 +108,15 @@ void SdlPlatform::CloseWindow() {
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std::string& error) {
     std::unique_ptr<SdlPlatform> p(new SdlPlatform());
-    if (!p->OpenWindow(options, true, error)) {
-        // Without a display there is nothing to retry; without EGL, GLX may still give ES 3.0.
-        std::string glxError;
-        if (error.starts_with("no display") || !p->OpenWindow(options, false, glxError)) return nullptr;
+    // On X11, GLX by default: with EGL every frame makes a round trip through the X server's
+    // socket that costs it several times the CPU. BRONYA_GL=egl asks for EGL (the Android path)
+    // to test it on the desktop.
+    const char* gl = std::getenv("BRONYA_GL");
+    const bool egl = gl && std::strcmp(gl, "egl") == 0;
+    if (!p->OpenWindow(options, egl, error)) {
+        // Without a display there is nothing to retry; the other context path may still work.
+        std::string otherError;
+        if (error.starts_with("no display") || !p->OpenWindow(options, !egl, otherError)) return nullptr;
     }
     SDL_GL_MakeCurrent(p->window, p->context);
     if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("vsync is not available: {}", SDL_GetError());
@@ -139,8 +144,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std:
     }
     if (std::strcmp(SDL_GetPlatform(), "Android") != 0 && std::strcmp(SDL_GetPlatform(), "iOS") != 0)
         SDL_StartTextInput();  // on phones the GUI raises the keyboard when a field wants it
-    Log::Info("OpenGL ES: {} ({})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Log::Info("OpenGL ES: {} ({}; {}{})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), driver ? driver : "?",
+              driver && std::strcmp(driver, "x11") == 0 ? (SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE) ? ", EGL" : ", GLX") : "");
     return p;
 }
 
@@ -191,6 +198,12 @@ void SdlPlatform::PollEvents(Input& input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
+        if (e.type == SDL_WINDOWEVENT) {
+            const auto w = e.window.event;
+            if (w == SDL_WINDOWEVENT_HIDDEN || w == SDL_WINDOWEVENT_MINIMIZED) hidden = true;
+            if (w == SDL_WINDOWEVENT_SHOWN || w == SDL_WINDOWEVENT_RESTORED || w == SDL_WINDOWEVENT_EXPOSED)
+                hidden = false;
+        }
         if (gamepads.Handle(e, input)) continue;
         events.Handle(e, input);
     }
@@ -214,6 +227,13 @@ void SdlPlatform::Present(Scene& scene) {
         glReadPixels(0, 0, lastWidth, lastHeight, GL_RGBA, GL_UNSIGNED_BYTE, lastFrame.data());
     }
     SDL_GL_SwapWindow(window);
+}
+
+int SdlPlatform::DisplayRefreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 bool SdlPlatform::Screenshot(const std::string& pngPath) {

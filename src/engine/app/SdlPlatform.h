@@ -42,6 +42,9 @@ public:
     int LastFrameHeight() const { return lastHeight; }
 
     const RenderStats& Stats() const;
+    const RenderStats* LastRenderStats() const override { return &Stats(); }
+    int DisplayRefreshRate() const override;
+    bool Hidden() const override { return hidden; }
     // Drawable size in pixels.
     int PixelWidth() const { return pixelW; }
     int PixelHeight() const { return pixelH; }
@@ -68,6 +71,7 @@ private:
     int lastWidth = 0, lastHeight = 0;
     int appliedLock = -1, appliedVisible = -1;  // cursor state last given to SDL
     bool videoStarted = false;
+    bool hidden = false;
 };
 
 }  // namespace eng

@@ -27,6 +27,7 @@ SceneObject* Scene::Create(std::string name, Transform* parent) {
 
 void Scene::Register(Component* c) {
     c->sequence = nextSequence++;
+    ++componentCount;
     added.push_back(c);
 }
 
@@ -195,6 +196,7 @@ void Scene::DestroyComponentHooks(Component& c) {
     c.token->alive = false;
     scheduler.CancelAll(c);
     listsHaveDead = true;
+    --componentCount;
     c.OnDestroy();
 }
 

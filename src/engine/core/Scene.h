@@ -60,6 +60,16 @@ public:
     template <typename T>
     std::vector<T*> FindAll() const;
 
+    // False in a run without a window: nothing is ever shown, so the GUI skips its drawing.
+    bool HasPicture() const { return hasPicture; }
+    void SetHasPicture(bool on) { hasPicture = on; }
+    // Frames per second the application paces itself to: 0 unlimited, -1 (the default) the
+    // display's refresh rate where the platform knows it, else 60. Survives reloads.
+    int TargetFrameRate() const { return targetFrameRate; }
+    void SetTargetFrameRate(int fps) { targetFrameRate = fps; }
+    // Components added and not yet destroyed.
+    size_t ComponentCount() const { return componentCount; }
+
     Time& GetTime() { return time; }
     const Time& GetTime() const { return time; }
     Input& GetInput() { return input; }
@@ -120,6 +130,9 @@ private:
     uint64_t nextSequence = 0;
     bool listsHaveDead = false;
     bool reloadRequested = false;
+    bool hasPicture = true;
+    int targetFrameRate = -1;
+    size_t componentCount = 0;
 };
 
 template <typename T>

@@ -84,6 +84,7 @@ void Gui::RotateAroundPivot(float degrees, Vec2 pivot) {
 
 void Gui::BeforeGui() {
     Input& in = scene.GetInput();
+    drawing = scene.HasPicture() || drawWithoutPicture;
     drawList.Clear();
     SetMatrix(Mat3(1.0f));
     color = backgroundColor = contentColor = Color(1, 1, 1, 1);
@@ -301,7 +302,8 @@ void Gui::Note(Record::Kind kind, const Rect& abs, std::string_view text) {
     Record r;
     r.kind = kind;
     r.rect = ToScreen(Rect::Intersect(abs, Top().clip));
-    r.ink = lastInk.width > 0 ? ToScreen(Rect::Intersect(lastInk, Top().clip)) : Rect();
+    const Rect ink = Rect::Intersect(lastInk, Top().clip);
+    r.ink = ink.width > 0 && ink.height > 0 ? ToScreen(ink) : Rect();
     r.text = std::string(text);
     r.floating = floating;
     records.push_back(std::move(r));
@@ -384,6 +386,7 @@ TextSettings Gui::Settings(const GuiStyle& style) {
 }
 
 void Gui::FillAbs(const Rect& abs, uint32_t packed) {
+    if (!drawing) return;
     drawList.AddQuad(abs, GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV, GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV,
                      packed, nullptr, 0, Top().clip);
 }
@@ -419,6 +422,7 @@ float Gui::LineLeft(const Rect& content, const GuiStyle& style, float lineWidth,
 void Gui::DrawText(const Rect& abs, std::string_view text, const GuiStyle& style,
                    const GuiStyleState& state) {
     lastInk = Rect();
+    if (!drawing) return;
     if (text.empty() || !Fonts()) return;
     const Rect content = style.padding.Shrink(abs);
     const TextSettings settings = Settings(style);
@@ -430,6 +434,7 @@ void Gui::DrawText(const Rect& abs, std::string_view text, const GuiStyle& style
 
 void Gui::DrawLayout(const Rect& content, const GuiStyle& style, uint32_t textColor, float xShift,
                      const Rect& clip) {
+    if (!drawing) return;
     const float top = TextTop(content, style);
     const float inv = 1 / textScale;
     const uint32_t tagTint = PackRgba8(Mul(color, contentColor));
@@ -455,7 +460,9 @@ void Gui::DrawLayout(const Rect& content, const GuiStyle& style, uint32_t textCo
             drawList.AddQuad(r, info.u0, info.v0, info.u1, info.v1, c, nullptr, info.page, clip, shear);
         }
     }
-    lastInk = hi.x > lo.x ? Rect::Intersect(Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y), clip) : Rect();
+    // Where the glyphs are, whether a clip cuts them or not (a layout test wants to see text that
+    // runs out of its button).
+    lastInk = hi.x > lo.x ? Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y) : Rect();
 }
 
 void Gui::Label(const Rect& r, std::string_view text, const GuiStyle& style) {
@@ -567,7 +574,7 @@ std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, 
     const GuiStyleState& state = focused ? style.active : StateFor(style, id);
     DrawBackground(abs, style, state);
     lastInk = Rect();
-    if (!f) {
+    if (!f || !drawing) {
         Note(Record::Kind::TextField, abs, out);
         return out;
     }
@@ -691,6 +698,7 @@ void Gui::EndScrollView() {
 }
 
 void Gui::DrawTexture(const Rect& r, const GuiTexture& texture, const Rect& uv) {
+    if (!drawing) return;
     drawList.AddQuad(Absolute(r), uv.x, uv.y, uv.Right(), uv.Bottom(), PackRgba8(color), &texture, 0,
                      Top().clip);
 }

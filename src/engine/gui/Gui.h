@@ -50,6 +50,9 @@ public:
     // Off: widgets are drawn in their disabled look and ignore the mouse and keyboard.
     bool enabled = true;
     GuiSkin skin = GuiSkin::Default();
+    // In a scene without a picture (a headless run) widgets keep their logic (clicks, sliders,
+    // typing) but build no draw list and lay out no text. On: draw anyway (tests of the layout).
+    bool drawWithoutPicture = false;
 
     // The player's interface size (1 = 100 %), applied by the size rule from the next pass on.
     float interfaceSize = 1;
@@ -69,7 +72,7 @@ public:
         enum class Kind : uint8_t { Text, Button, Toggle, Slider, TextField, Area };
         Kind kind = Kind::Text;
         Rect rect;         // the widget's rectangle, clipped to what shows
-        Rect ink;          // where its text's glyphs are, clipped; empty without text
+        Rect ink;          // where its text's glyphs are (clipped by groups and scroll views only); empty without text
         std::string text;  // the text as given, or the area's name
         bool floating = false;  // drawn while `floating` was set
     };
@@ -77,7 +80,8 @@ public:
     // Set while drawing things that follow a point of the world (bars over tanks); recorded as
     // such. Reset every pass.
     bool floating = false;
-    // Records a region that text and buttons must keep clear of (a picture, a map).
+    // Records a region that text and buttons must keep clear of (a picture, a map). A screen that
+    // covers everything before it (a menu over the battle) records the name "modal".
     void RecordArea(const Rect& r, std::string_view name);
     const std::vector<Record>& Records() const { return records; }
 
@@ -257,6 +261,7 @@ private:
     float candidateGrab = 0;
     bool focusSeen = false, activeSeen = false;
     bool keysConsumed = false;
+    bool drawing = true;  // this pass builds the draw list
     TextFieldState field;
     float thumbGrab = 0;
 

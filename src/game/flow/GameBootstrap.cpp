@@ -1,5 +1,6 @@
 #include "game/flow/GameBootstrap.h"
 
+#include "engine/app/StatsOverlay.h"
 #include "engine/core/Scene.h"
 #include "game/flow/GameManager.h"
 #include "game/hangar/HangarUI.h"
@@ -23,6 +24,7 @@ void GameBootstrap::Boot(eng::Scene& scene) {
     o->Add<ChatHUD>();
     o->Add<DamageNumbers>();
     o->Add<GamepadControls>();
+    o->Add<eng::StatsOverlay>();  // F3: frame statistics
     gm->BeginGame();
 }
 

@@ -431,6 +431,7 @@ void HangarUI::DrawMainScreen(eng::Gui& gui, const Layout& l) {
 
 void HangarUI::DrawQuitDialog(eng::Gui& gui, float W, float H) {
     gui.Fill(Rect(0, 0, W, H), Color(0, 0, 0, 0.6f));
+    gui.RecordArea(Rect(0, 0, W, H), "modal");
     const float w = 420, h = 190, x = (W - w) / 2, y = (H - h) / 2;
     gui.Fill(Rect(x, y, w, h), Color(0.12f, 0.16f, 0.13f, 0.97f));
     eng::GuiStyle heading = title;

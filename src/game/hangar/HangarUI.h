@@ -143,6 +143,8 @@ private:
     // The game controller's look sensitivity and invert-Y rows.
     void DrawPadSettings(eng::Gui& gui, const eng::Rect& r);
     void DrawLang(eng::Gui& gui, const eng::Rect& r, int32_t lang, std::string_view label);
+    // The frame cap row: one button that steps through the choices.
+    void DrawFrameCap(eng::Gui& gui, const eng::Rect& r);
     void DrawFriendsContent(eng::Gui& gui, const eng::Rect& r);
     void DrawClanContent(eng::Gui& gui, const eng::Rect& r);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Scene.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "game/hangar/HangarFormat.h"
@@ -132,6 +133,8 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& panel) {
     }
 
     y += 116;
+    DrawFrameCap(gui, Rect(r.x, y, 440, 32));
+    y += 44;
     DrawPadSettings(gui, Rect(r.x, y, r.width, 76));
 
     y += 86;
@@ -159,6 +162,23 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& panel) {
     }
     settingsHeight = y + 8;
     gui.EndScrollView();
+}
+
+void HangarUI::DrawFrameCap(eng::Gui& gui, const Rect& r) {
+    const int32_t cap = SettingsData::FrameCapValue();
+    std::string value;
+    if (cap < 0)
+        value = Loc::T("как у экрана", "display rate", "跟随屏幕");
+    else if (cap == 0)
+        value = Loc::T("без ограничения", "unlimited", "不限");
+    else
+        value = std::to_string(cap);
+    if (Button(gui, r,
+               fmt::format("{}: {}", Loc::T("Частота кадров", "Frame cap", "帧率上限"), value))) {
+        SettingsData::FrameCap = SettingsData::NextFrameCap(cap);
+        SettingsData::Save();
+        GetScene().SetTargetFrameRate(SettingsData::FrameCap);
+    }
 }
 
 }  // namespace game

@@ -38,6 +38,7 @@ void SettingsData::Load(bool mobilePlatform) {
     CrosshairColor = p.GetInt("set_chColor", 0);
     TouchUI = p.GetInt("set_touch", mobilePlatform ? 1 : 0) == 1;
     InterfaceSize = p.GetInt("set_uiSize", 100);
+    FrameCap = p.GetInt("set_fps", -1);
     loaded = true;
 }
 
@@ -52,6 +53,7 @@ void SettingsData::Save() {
     p.SetInt("set_chColor", CrosshairColor);
     p.SetInt("set_touch", TouchUI ? 1 : 0);
     p.SetInt("set_uiSize", InterfaceSize);
+    p.SetInt("set_fps", FrameCap);
     p.Save();
 }
 
@@ -69,6 +71,7 @@ void SettingsData::Reset() {
     CrosshairStyle = CrosshairColor = 0;
     TouchUI = false;
     InterfaceSize = 100;
+    FrameCap = -1;
     loaded = false;
 }
 
@@ -87,6 +90,16 @@ float SettingsData::AimFactor() {
 float SettingsData::ScopeFactor() {
     const float s = std::min(SensScope, SensMax) * 0.56f;
     return s > 0.05f ? s : 0.05f;
+}
+
+int32_t SettingsData::FrameCapValue() {
+    return std::find(FrameCaps.begin(), FrameCaps.end(), FrameCap) != FrameCaps.end() ? FrameCap : -1;
+}
+
+int32_t SettingsData::NextFrameCap(int32_t cap) {
+    const auto at = std::find(FrameCaps.begin(), FrameCaps.end(), cap);
+    if (at == FrameCaps.end() || at + 1 == FrameCaps.end()) return FrameCaps.front();
+    return *(at + 1);
 }
 
 eng::Color SettingsData::CrosshairCol(bool premium) {

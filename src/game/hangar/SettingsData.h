@@ -33,6 +33,10 @@ public:
     // Interface size in percent on top of the screen's own size rule, MinInterface to MaxInterface.
     static inline int32_t InterfaceSize = 100;
     static constexpr int32_t MinInterface = 85, MaxInterface = 130, InterfaceStep = 5;
+    // Frames per second the game paces itself to: one of FrameCaps, or -1 (the default) for the
+    // display's refresh rate where it is known, else 60.
+    static inline int32_t FrameCap = -1;
+    static constexpr std::array<int32_t, 5> FrameCaps{-1, 30, 60, 120, 0};  // 0: no limit
 
     // Crosshair and clan-tag colours.
     static const std::array<PaletteEntry, 8> Palette;
@@ -56,6 +60,10 @@ public:
     static eng::Color CrosshairCol(bool premium);
     // InterfaceSize clamped into its range, as a factor (1 = 100 %).
     static float InterfaceScale();
+    // The stored frame cap if it is one of FrameCaps, else the default.
+    static int32_t FrameCapValue();
+    // The choice after `cap` in FrameCaps, round.
+    static int32_t NextFrameCap(int32_t cap);
 
 private:
     static inline bool loaded = false;

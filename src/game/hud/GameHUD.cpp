@@ -279,19 +279,21 @@ void GameHUD::DrawBars(eng::Gui& gui, GameManager& gm) {
     }
 }
 
+// The readouts stack upwards from the speed, so that the longer engine and wheel lines stay clear
+// of the consumable tiles on narrow screens.
 void GameHUD::DrawDrive(eng::Gui& gui, GameManager& gm) {
     const float H = gui.ScaledSize().y;
     if (auto* drive = PlayerPart<TankController>(gm)) {
         gui.Label(Rect(290, H - 56, 160, 24),
                   HudText::Speed(drive->CurrentSpeed()) + " " + Loc::T("км/ч", "km/h", "公里/时"), mid);
         if (drive->wheeled)
-            gui.Label(Rect(290, H - 32, 280, 24),
+            gui.Label(Rect(290, H - 80, 280, 24),
                       drive->WheelMode() == 1
                           ? Loc::T("Колёса: мега-скорость (X)", "Wheels: mega speed (X)", "轮式: 超级速度 (X)")
                           : Loc::T("Колёса: быстрый поворот (X)", "Wheels: quick turn (X)", "轮式: 快速转向 (X)"),
                       mid);
         else if (drive->engineModes)
-            gui.Label(Rect(290, H - 32, 300, 24),
+            gui.Label(Rect(290, H - 80, 300, 24),
                       drive->MegaMode() ? Loc::T("Двигатель: МЕГА СКОРОСТЬ (X)", "Engine: MEGA SPEED (X)", "引擎: 超速 (X)")
                                         : Loc::T("Двигатель: ОБЫЧНАЯ (X)", "Engine: NORMAL (X)", "引擎: 普通 (X)"),
                       mid);
@@ -299,13 +301,13 @@ void GameHUD::DrawDrive(eng::Gui& gui, GameManager& gm) {
     auto* gun = PlayerPart<TurretController>(gm);
     if (!gun) return;
     if (gun->AmmoLeft() >= 0)
-        gui.Label(Rect(290, H - 80, 240, 22),
+        gui.Label(Rect(290, H - 104, 240, 22),
                   fmt::format("{}: {}/{}", Loc::T("Барабан", "Drum", "弹鼓"), gun->AmmoLeft(), gun->MagCapacity()),
                   mid);
     if (gun->ShellSelectable()) {
         const Color saved = gui.color;
         gui.color = ShellInfo::Tracer(gun->Shell);
-        gui.Label(Rect(290, H - 104, 280, 22),
+        gui.Label(Rect(290, H - 128, 280, 22),
                   Loc::Format("Снаряд ({}): {}", "Shell ({}): {}", "炮弹 ({}): {}", HudText::Key(Action::NextShell),
                               ShellInfo::Name(gun->Shell)),
                   mid);
@@ -394,6 +396,7 @@ void GameHUD::DrawKeyHelp(eng::Gui& gui) {
 void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {
     const eng::Vec2 s = gui.ScaledSize();
     Fill(gui, Rect(0, 0, s.x, s.y), Color(0, 0, 0, 0.86f));
+    gui.RecordArea(Rect(0, 0, s.x, s.y), "modal");
     const HudText::Result r = HudText::SplitResult(gm.ResultText());
     const Color saved = gui.color;
     gui.color = gm.Won() ? Color(0.45f, 0.95f, 0.5f, 1) : Color(1, 0.45f, 0.4f, 1);
@@ -413,6 +416,7 @@ void GameHUD::DrawPauseMenu(eng::Gui& gui, GameManager& gm) {
     gui.EnableNavigation();
     const eng::Vec2 s = gui.ScaledSize();
     Fill(gui, Rect(0, 0, s.x, s.y), Color(0, 0, 0, 0.6f));
+    gui.RecordArea(Rect(0, 0, s.x, s.y), "modal");
     const float x = (s.x - 380) / 2, y = (s.y - 200) / 2;
     Fill(gui, Rect(x, y, 380, 200), Color(0.12f, 0.16f, 0.13f, 0.97f));
     const Color savedTint = gui.backgroundColor;

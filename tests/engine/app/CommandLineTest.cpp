@@ -10,7 +10,8 @@ namespace {
 TEST(CommandLine, GameOptions) {
     auto r = ParseAppOptions({"--offscreen", "--frames", "100", "--window", "800x600", "--seed", "20260611",
                               "--battle", "TeamBattle", "--data-dir", "/tmp/x", "--screenshot", "a.png",
-                              "--server", "arena.example.org:7800"});
+                              "--server", "arena.example.org:7800", "--stats", "s.jsonl",
+                              "--frame-cap", "0"});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.options.offscreen);
     EXPECT_FALSE(r.options.headless);
@@ -21,9 +22,12 @@ TEST(CommandLine, GameOptions) {
     EXPECT_EQ(r.options.battle, "TeamBattle");
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
     EXPECT_EQ(r.options.screenshot, "a.png");
+    EXPECT_EQ(r.options.stats, "s.jsonl");
+    EXPECT_EQ(r.options.frameCap, 0);
     EXPECT_EQ(r.options.serverHost, "arena.example.org");
     EXPECT_EQ(r.options.serverPort, 7800);
     EXPECT_TRUE(ParseAppOptions({"--headless", "--frames", "0"}).ok);
+    EXPECT_FALSE(ParseAppOptions({}).options.frameCap) << "no cap option: the game's setting";
 }
 
 TEST(CommandLine, RenderIconWithItsSize) {
@@ -56,6 +60,8 @@ TEST(CommandLine, RejectsUnknownOptionsBadValuesAndClashes) {
         {"--data-dir", ""},
         {"--headless", "--offscreen"},
         {"--headless", "--screenshot", "a.png"},
+        {"--frame-cap", "-1"},
+        {"--frame-cap", "60fps"},
         {"--render-icon", ""},
         {"--render-icon", "i.png", "--size", "15"},
         {"--render-icon", "i.png", "--size", "1025"},

@@ -4,8 +4,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <random>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();  // the sanitizer runtime's own count
+#endif
 
 #include "NetLoop.h"
 #include "engine/core/Log.h"
@@ -48,13 +53,14 @@ private:
     sockaddr_in to{};
 };
 
-long ResidentKiB() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+// Bytes of heap in use right now (the sanitizer's count under ASan, where freed memory sits in a
+// quarantine for a while).
+long HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+#else
+    return static_cast<long>(mallinfo2().uordblks);
+#endif
 }
 
 TEST(NetHardening, GarbageDatagramsLeaveTheServerRunningAndItsMemoryFlat) {
@@ -77,12 +83,13 @@ TEST(NetHardening, GarbageDatagramsLeaveTheServerRunningAndItsMemoryFlat) {
         Pump({&server, &a}, 5);
     };
     burst(2000);  // warm-up: buffers and tables reach their size
-    const long before = ResidentKiB();
+    const long before = HeapInUse();
     const uint64_t datagramsBefore = server.net->Counters().datagramsIn;
     burst(20000);
-    const long after = ResidentKiB();
+    const long after = HeapInUse();
     EXPECT_GT(server.net->Counters().datagramsIn - datagramsBefore, 10000u);  // they did arrive
-    EXPECT_LT(after - before, 2048) << "resident memory grew from " << before << " KiB to " << after << " KiB";
+    // 20 000 datagrams: a leak of a dozen bytes each would show.
+    EXPECT_LT(after - before, 256 * 1024) << "heap in use grew from " << before << " to " << after << " bytes";
 
     // Still serving: the connected client works and a new one can join.
     a.TankOf(1)->yaw.Set(12);

@@ -61,7 +61,11 @@ public:
         hp.Subscribe([this](float a, float b) { hpChanges.emplace_back(a, b); });
         if (IsServer()) hp.Set(2000);
     }
-    void OnNetworkDespawn() override { despawns++; }
+    void OnNetworkDespawn() override {
+        despawns++;
+        despawnedTotal++;
+    }
+    static inline int despawnedTotal = 0;  // outlives the tanks
 
     bool Fire(Vec3 o, Vec3 d) { return CallServerRpc(kFire, o, d); }
     bool Tracer(Vec3 o, Vec3 d) { return CallClientRpc(kTracer, o, d); }

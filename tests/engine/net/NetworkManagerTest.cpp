@@ -172,13 +172,14 @@ TEST(NetSession, DisconnectDespawnsTheLeaversObjectsEverywhere) {
     ASSERT_TRUE(Listen(server));
     ASSERT_TRUE(Join(a, server));
     ASSERT_TRUE(Join(b, server, {&a}));
-    ASSERT_TRUE(PumpUntil({&server, &a, &b}, [&] { return b.TankOf(1); }));
-    TestTank* onServer = server.TankOf(1);
+    ASSERT_TRUE(PumpUntil({&server, &a, &b}, [&] { return b.TankOf(1) && a.TankOf(2); }));
+    const int despawnedBefore = TestTank::despawnedTotal;
     a.net->Shutdown(true);
     EXPECT_FALSE(a.net->IsConnected());
     EXPECT_TRUE(a.Tanks().empty() || a.Tanks()[0]->Destroyed() || !a.Tanks()[0]->IsSpawned());
     ASSERT_TRUE(PumpUntil({&server, &b}, [&] { return !b.TankOf(1) && !server.TankOf(1); }));
-    EXPECT_EQ(onServer->despawns, 1);
+    // a's two copies at its shutdown, then tank 1 on the server and on b.
+    EXPECT_EQ(TestTank::despawnedTotal - despawnedBefore, 4);
     EXPECT_EQ(server.net->ConnectedClients(), std::vector<ClientId>{2});
     ASSERT_FALSE(server.events.empty());
     EXPECT_EQ(server.events.back().kind, NetEvent::Kind::ClientDisconnected);

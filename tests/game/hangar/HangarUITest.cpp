@@ -234,6 +234,9 @@ TEST_F(HangarUITest, SettingsAreSavedAndTheFireKeyIsRebound) {
     EXPECT_EQ(Saved()["set_chColor"], 5);
     probe.Press("Touch controls: OFF");
     EXPECT_EQ(Saved()["set_touch"], 1);
+    probe.Press("Frame cap");
+    EXPECT_EQ(Saved()["set_fps"], 30);
+    EXPECT_EQ(sim.GetScene().TargetFrameRate(), 30) << "the cap applies at once";
     // The rows below the fold scroll into view: the interface grows by one step.
     Scroll(-20);
     probe.Press("+");

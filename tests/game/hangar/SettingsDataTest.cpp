@@ -50,6 +50,21 @@ TEST_F(SettingsDataTest, LanguagePicksTexts) {
     EXPECT_EQ(SettingsData::StyleNames()[0], "Крест");
 }
 
+TEST_F(SettingsDataTest, FrameCapStepsThroughItsChoicesAndMendsAStrayValue) {
+    SettingsData::Load(false);
+    EXPECT_EQ(SettingsData::FrameCapValue(), -1) << "the display's rate by default";
+    std::vector<int32_t> seen;
+    int32_t cap = SettingsData::FrameCapValue();
+    for (int i = 0; i < 5; ++i) seen.push_back(cap = SettingsData::NextFrameCap(cap));
+    EXPECT_EQ(seen, (std::vector<int32_t>{30, 60, 120, 0, -1}));
+    WriteFile(R"({"set_fps":45})");
+    Reopen();
+    SettingsData::Load(false);
+    EXPECT_EQ(SettingsData::FrameCap, 45);
+    EXPECT_EQ(SettingsData::FrameCapValue(), -1) << "not a choice: the default";
+    EXPECT_EQ(SettingsData::NextFrameCap(45), -1);
+}
+
 TEST_F(SettingsDataTest, SaveWritesEveryKeyOnlyAfterLoad) {
     SettingsData::FireKey = 'f';
     SettingsData::Save();
@@ -62,7 +77,7 @@ TEST_F(SettingsDataTest, SaveWritesEveryKeyOnlyAfterLoad) {
     SettingsData::InterfaceSize = 120;
     SettingsData::Save();
     const auto saved = ReadFile();
-    EXPECT_EQ(saved.size(), 8u);
+    EXPECT_EQ(saved.size(), 9u);
     EXPECT_EQ(saved["set_uiSize"], 120);
     EXPECT_EQ(saved["set_fireKey"], 'f');
     EXPECT_EQ(saved["set_touch"], 1);

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The benchmark battle: a team battle of a fixed seed (clear weather) at 1280x720 under a virtual
+# display, the player's tank driven by the autopilot where the game has one (else left idle),
+# run RUNS times. Reports the median frame rate, and where the game writes --stats the median
+# split of a frame (update, render preparation, GL submit and swap), draw calls, triangles and
+# live components.
+#
+# The frame rate is counted from wall time: each run is played twice, WARM frames and WARM+FRAMES
+# frames, and the difference gives FRAMES frames without the start-up and the first frames of the
+# battle. This works on any build of the game, so older builds can be measured the same way.
+#
+#   BIN=build/bronya BASE=../old/build/bronya FRAMES=400 WARM=120 RUNS=3 tools/bench_frame.sh
+#   PIN=0,1 LP_NUM_THREADS=2 tools/bench_frame.sh     # on two pinned cores
+set -euo pipefail
+
+BIN=${BIN:-build/bronya}
+BASE=${BASE:-}   # another build to measure side by side, run for run (the machine may be busy)
+FRAMES=${FRAMES:-400}
+WARM=${WARM:-120}
+RUNS=${RUNS:-3}
+SEED=${SEED:-3}  # a team battle in clear weather
+PIN=${PIN:-}
+
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+launch=()
+[ -n "$PIN" ] && launch=(taskset -c "$PIN")
+
+now() { date +%s.%N; }
+median() { sort -g | awk '{a[NR]=$1} END {if (NR == 0) print "nan"; else if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
+field() { grep -o "\"$1\":[-0-9.e]*" | cut -d: -f2; }
+
+# Plays one run of `bin` and prints its frame rate; its statistics go to $work/<tag>-stats<run>.jsonl.
+measure() {  # bin, tag, run
+  local bin=$1 tag=$2 r=$3 help
+  local args=(--window 1280x720 --battle TeamBattle --seed "$SEED")
+  help=$("$bin" --help)
+  grep -q -- '--autopilot' <<<"$help" && args+=(--autopilot)
+  # Frame pacing off: the benchmark measures how fast frames can be made.
+  grep -q -- '--frame-cap' <<<"$help" && args+=(--frame-cap 0)
+  local extra=()
+  grep -q -- '--stats' <<<"$help" && extra=(--stats "$work/$tag-stats$r.jsonl")
+  local dir="$work/data-$tag" t0 t1 t2 t3
+  rm -rf "$dir"; t0=$(now)
+  "${launch[@]}" "$bin" --data-dir "$dir" "${args[@]}" --frames "$WARM" >/dev/null 2>&1; t1=$(now)
+  rm -rf "$dir"; t2=$(now)
+  "${launch[@]}" "$bin" --data-dir "$dir" "${args[@]}" --frames $((WARM + FRAMES)) "${extra[@]}" >/dev/null 2>&1
+  t3=$(now)
+  awk -v n="$FRAMES" -v a="$t0" -v b="$t1" -v c="$t2" -v d="$t3" 'BEGIN {printf "%.2f", n / ((d - c) - (b - a))}'
+}
+
+report() {  # bin, tag, fps...
+  local bin=$1 tag=$2
+  shift 2
+  echo "== $bin: median fps $(printf '%s\n' "$@" | median)  (runs: $*)"
+  ls "$work/$tag"-stats*.jsonl >/dev/null 2>&1 || return 0
+  # The first seconds of every run are start-up and the hangar; the last is cut short.
+  local all="$work/$tag-all.jsonl"
+  : >"$all"
+  for f in "$work/$tag"-stats*.jsonl; do tail -n +6 "$f" | head -n -1 >>"$all" || true; done
+  for k in update_ms prepare_ms submit_ms frame_ms draw_calls triangles components; do
+    printf '   median %-11s %s\n' "$k" "$(field "$k" <"$all" | median)"
+  done
+}
+
+bins=("$BIN")
+[ -n "$BASE" ] && bins+=("$BASE")
+for b in "${bins[@]}"; do [ -x "$b" ] || { echo "bench_frame: no game at $b (make build first)" >&2; exit 1; }; done
+
+echo "seed $SEED, $FRAMES frames after $WARM, $RUNS runs, pin ${PIN:-none}, LP_NUM_THREADS ${LP_NUM_THREADS:-default}"
+newFps=() baseFps=()
+for r in $(seq "$RUNS"); do
+  newFps+=("$(measure "$BIN" new "$r")")
+  [ -n "$BASE" ] && baseFps+=("$(measure "$BASE" base "$r")")
+  echo "run $r: ${newFps[-1]} fps${BASE:+, base ${baseFps[-1]} fps}"
+done
+report "$BIN" new "${newFps[@]}"
+if [ -n "$BASE" ]; then
+  report "$BASE" base "${baseFps[@]}"
+  a=$(printf '%s\n' "${newFps[@]}" | median) b=$(printf '%s\n' "${baseFps[@]}" | median)
+  echo "ratio of medians: $(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.2f", a / b}')"
+fi
