@@ -175,6 +175,8 @@ protected:
         GarageData::Reset();
         SettingsData::Reset();
         TankRegistry::Clear();
+        // By day: the dark sky of a night battle must not decide what the scope shows.
+        Weather::Forced = WeatherKind::Clear;
         std::string error;
         platform = e2e::OpenCaptureWindow(kW, kH, error);
         ASSERT_TRUE(platform) << error;
@@ -183,6 +185,7 @@ protected:
         sim->Step(30);  // the window system's first events
     }
     void TearDown() override {
+        Weather::Forced.reset();
         sim.reset();
         platform.reset();
         TankRegistry::Clear();
@@ -264,7 +267,8 @@ TEST_F(ArtilleryBattleScreenshot, OverheadSightCaptionGaugeAndTheGunCameraScope)
     Save("tankdestroyer-battle-scope");
     ASSERT_TRUE(arty->DirectScoped());
     EXPECT_GT(Count(0, kH / 2 - 50, 100, 100, Black), 9000) << "the left of the scope is dark";
-    EXPECT_LT(Count(kW / 2 - 100, kH / 2 - 150, 200, 100, Black), 2000) << "the view through it is not";
+    // Below the horizon, where the ground shows whichever tanks stand on it.
+    EXPECT_LT(Count(kW / 2 - 100, kH / 2 + 20, 200, 100, Black), 2000) << "the view through it is not";
 }
 
 }  // namespace

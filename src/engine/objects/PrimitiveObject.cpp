@@ -12,6 +12,7 @@ SceneObject* CreatePrimitive(Scene& scene, PrimitiveType type, std::string name,
     SceneObject* o = scene.Create(std::move(name));
     auto* renderer = o->Add<MeshRenderer>();
     renderer->SetMesh(Primitives::Get(type));
+    renderer->SetLods(Primitives::Lods(type));
     renderer->SetMaterial(std::make_shared<Material>());
     if (!withCollider) return o;
     switch (type) {

@@ -259,6 +259,27 @@ int PhysicsWorld::SweepBody(RigidBody& rb, Vec3 direction, float distance, std::
     const btTransform frame = b->body->getWorldTransform();
     SweepCollector cb(*impl, distance, triggers, layerMask);
     cb.self = b;
+
+    // Cheap first: when nothing else's bounds touch the box the whole body sweeps through, no
+    // convex sweep can hit anything (the common case of a tank in the open).
+    struct AnyNear : btBroadphaseAabbCallback {
+        explicit AnyNear(const SweepCollector& sweep) : sweep(sweep) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (sweep.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) found = true;
+            return !found;  // stop at the first
+        }
+        const SweepCollector& sweep;
+        bool found = false;
+    };
+    btVector3 lo, hi;
+    b->compound->getAabb(frame, lo, hi);
+    btVector3 sweptLo = lo, sweptHi = hi;
+    sweptLo.setMin(lo + offset);
+    sweptHi.setMax(hi + offset);
+    AnyNear near(cb);
+    impl->world.getBroadphase()->aabbTest(sweptLo, sweptHi, near);
+    if (!near.found) return 0;
+
     for (ColliderEntry* m : b->members) {
         if (m->Standalone() || m->childIndex < 0) continue;
         auto* convex = dynamic_cast<btConvexShape*>(m->shape);

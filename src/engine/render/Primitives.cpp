@@ -50,9 +50,8 @@ std::shared_ptr<Mesh> MakeBox() {
     return b.Make();
 }
 
-std::shared_ptr<Mesh> MakeSphere() {
+std::shared_ptr<Mesh> MakeSphere(int seg = Primitives::kSegments, int rings = Primitives::kRings) {
     Builder b;
-    const int seg = Primitives::kSegments, rings = Primitives::kRings;
     for (int r = 0; r <= rings; ++r) {
         const float polar = math::kPi * r / rings;  // 0 at the top
         for (int s = 0; s <= seg; ++s) {
@@ -72,9 +71,8 @@ std::shared_ptr<Mesh> MakeSphere() {
     return b.Make();
 }
 
-std::shared_ptr<Mesh> MakeCylinder() {
+std::shared_ptr<Mesh> MakeCylinder(int seg = Primitives::kSegments) {
     Builder b;
-    const int seg = Primitives::kSegments;
     for (int s = 0; s <= seg; ++s) {
         const float az = 2 * math::kPi * s / seg;
         const Vec3 n(std::sin(az), 0, std::cos(az));
@@ -120,6 +118,20 @@ std::shared_ptr<Mesh> Primitives::Get(PrimitiveType type) {
             return cylinder;
     }
     return box;
+}
+
+const std::vector<MeshRenderer::Lod>& Primitives::Lods(PrimitiveType type) {
+    static const std::vector<MeshRenderer::Lod> none;
+    static const std::vector<MeshRenderer::Lod> sphere{{kNearLod, MakeSphere(10, 8)}, {kFarLod, MakeSphere(8, 6)}};
+    static const std::vector<MeshRenderer::Lod> cylinder{{kNearLod, MakeCylinder(10)}, {kFarLod, MakeCylinder(8)}};
+    switch (type) {
+        case PrimitiveType::Sphere:
+            return sphere;
+        case PrimitiveType::Cylinder:
+            return cylinder;
+        default:
+            return none;
+    }
 }
 
 }  // namespace eng

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include <vector>
+
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace eng {
 
@@ -17,6 +20,10 @@ public:
     static std::shared_ptr<Mesh> Box() { return Get(PrimitiveType::Box); }
     static std::shared_ptr<Mesh> Sphere() { return Get(PrimitiveType::Sphere); }
     static std::shared_ptr<Mesh> Cylinder() { return Get(PrimitiveType::Cylinder); }
+
+    // Coarser tessellations of the round primitives for the distance (none for the box).
+    static const std::vector<MeshRenderer::Lod>& Lods(PrimitiveType type);
+    static constexpr float kNearLod = 30, kFarLod = 70;  // metres from the camera
 
     // Tessellation of the round primitives.
     static constexpr int kSegments = 16;  // around the axis

@@ -80,7 +80,10 @@ void BossMech::Update() {
     const float dist = math::Length(d);
     if (dist > 0.1f) mt.SetRotation(math::LookRotation(d / dist));
     const double now = GetTime().Now();
-    if (dist > fireRange || now - lastFireTime < fireCooldown) return;
+    const bool fires = dist <= fireRange && now - lastFireTime >= fireCooldown;
+    // "Fire" is up in the frame of a shot only; the animation starts its recoil on it.
+    if (AnimController* an = anim.Get()) an->SetBool("Fire", fires);
+    if (!fires) return;
     lastFireTime = now;
     Projectile::Fire(mt, myHealth->team, &Object(), eng::Random::Range(damageMin, damageMax), projectileSpeed,
                      eng::Color{1, 0.5f, 0.15f, 1}, 0, ShellType::AP);

@@ -5,11 +5,13 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameState.h"
 #include "game/flow/TankRegistry.h"
+#include "game/hangar/SettingsData.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/Health.h"
 #include "game/tank/SmokeScreen.h"
@@ -30,6 +32,14 @@ namespace math = eng::math;
 namespace {
 
 constexpr float kAlignRate = 360;  // degrees per second of the hull settling onto the ground
+constexpr float kGravity = 9.81f;
+constexpr float kStillSpeed = 0.4f;     // m/s below which a target counts as standing still
+constexpr float kVelocitySmoothing = 0.25f;  // share of a new step's motion in the estimate
+constexpr float kGunLaid = 1.5f;        // degrees from the wanted elevation to count as laid
+constexpr float kReverseShare = 0.45f;  // of the forward speed, like the player's reverse
+constexpr float kCircleShare = 0.7f;    // of the forward speed while circling a target
+constexpr float kCircleRange = 0.85f;   // of stopRange: the circle a Hard tank holds
+constexpr float kTurnShare = 0.3f;      // of the speed, at least, while the hull turns round
 
 // A pure heading rotation stepped towards `to` by at most `maxDeg`.
 eng::Quat StepRotation(eng::Quat from, eng::Quat to, float maxDeg) {
@@ -43,6 +53,7 @@ void EnemyAI::OnCreate() {
     damage = Get<TankDamage>();
     myHealth = Get<Health>();
     modules = Get<TankModules>();
+    difficulty = SettingsData::AIDifficulty;
 }
 
 void EnemyAI::Start() {
@@ -51,6 +62,116 @@ void EnemyAI::Start() {
     yaw = math::Heading(f.x, f.z);
     tankAudio = Get<TankAudio>();
     if (eng::RigidBody* body = rb.Get()) TankPhysics::IgnoreGroundContacts(*body);
+    if (difficulty != Difficulty::Easy) {
+        circleSide = eng::Random::Value() < 0.5f ? -1.0f : 1.0f;
+        RollAimError();
+    }
+}
+
+void EnemyAI::RollAimError() {
+    errYaw = eng::Random::Range(-1.0f, 1.0f);
+    errPitch = 0.5f * eng::Random::Range(-1.0f, 1.0f);
+}
+
+Vec3 EnemyAI::CentreOf(const Health& h) {
+    if (const eng::Collider* c = h.Get<eng::Collider>(); c && c->Enabled()) return c->WorldBounds().Center();
+    return h.GetTransform().Position();
+}
+
+bool EnemyAI::Retreating() const {
+    const Health* h = myHealth.Get();
+    return difficulty == Difficulty::Hard && h && h->maxHealth > 0 && h->current < retreatFraction * h->maxHealth;
+}
+
+Vec3 EnemyAI::AimPoint() const {
+    const Health* t = target.Get();
+    if (!t) return Vec3(0);
+    const Vec3 centre = CentreOf(*t);
+    const eng::SceneObject* mz = muzzle.Get();
+    const Vec3 from = mz ? mz->GetTransform().Position() : BodyPosition();
+    const float speed = std::max(projectileSpeed, 1.0f);
+    float flight = math::Length(centre - from) / speed;
+    Vec3 aim = centre;
+    if (difficulty == Difficulty::Hard) {
+        // Two rounds of "where will it be when the shell gets there" are plenty at these speeds.
+        for (int i = 0; i < 2; ++i) {
+            aim = centre + targetVelocity * flight;
+            flight = math::Length(aim - from) / speed;
+        }
+    }
+    aim.y += 0.5f * kGravity * flight * flight;
+    return aim;
+}
+
+float EnemyAI::ElevationTo(Vec3 pivot, Vec3 aim) const {
+    const Vec3 d = aim - pivot;
+    const float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
+    const float up = math::kRad2Deg * std::atan2(d.y, horizontal);
+    return math::Clamp(up, -minDepression, maxElevation);
+}
+
+void EnemyAI::TrackTarget(float dt) {
+    Health* t = target.Get();
+    if (!t) return;
+    const Vec3 tp = t->GetTransform().Position();
+    if (tracked.Get() != t) {
+        tracked = t;
+        lastTargetPos = tp;
+        targetVelocity = Vec3(0);
+        targetStill = 0;
+        return;
+    }
+    if (dt > 0) targetVelocity += ((tp - lastTargetPos) / dt - targetVelocity) * kVelocitySmoothing;
+    lastTargetPos = tp;
+    const float flat = std::sqrt(targetVelocity.x * targetVelocity.x + targetVelocity.z * targetVelocity.z);
+    targetStill = flat < kStillSpeed ? targetStill + dt : 0;
+}
+
+void EnemyAI::Steer(Vec3 pos, float dx, float dz, float dist, float& wantYaw, float& speed) {
+    const float full = moveSpeed * (modules ? modules->SpeedMul() : 1.0f);
+    const bool hasBearing = dx * dx + dz * dz > 0.01f;
+    wantYaw = hasBearing ? math::Heading(dx, dz) : yaw;
+    speed = 0;
+    if (Fleeing()) {
+        // Straight away from the hunter, bent back towards the middle near the edge: past the
+        // margin the push grows until it outweighs the flight, so the quarry runs along the edge
+        // and round the corners instead of into them.
+        Vec3 dir = hasBearing ? Vec3(-dx, 0, -dz) / dist : math::HeadingDir(yaw);
+        const float inner = kPlayLimit - fleeMargin;
+        const auto push = [&](float p) {
+            const float over = std::abs(p) - inner;
+            return over > 0 ? -std::copysign(2 * over / fleeMargin, p) : 0.0f;
+        };
+        dir += Vec3(push(pos.x), 0, push(pos.z));
+        if (dir.x * dir.x + dir.z * dir.z < 0.01f) dir = Vec3(dz, 0, -dx);  // boxed in: sideways
+        wantYaw = math::Heading(dir.x, dir.z);
+        speed = full * TurnSlowdown(wantYaw);
+        return;
+    }
+    if (Retreating()) {
+        // Hull to the target, backing off while the gun still works; out of range it holds.
+        speed = dist < fireRange * Weather::VisibilityMul() ? -kReverseShare * full : 0;
+        return;
+    }
+    if (dist > stopRange) {
+        speed = full;
+        return;
+    }
+    if (difficulty != Difficulty::Hard || !hasBearing) return;
+    // Circle: along the tangent, turned in or out to hold kCircleRange x stopRange.
+    const Vec3 radial(dx / dist, 0, dz / dist);
+    const Vec3 tangent(radial.z * circleSide, 0, -radial.x * circleSide);
+    const float r0 = kCircleRange * stopRange;
+    const Vec3 dir = tangent + radial * math::Clamp(2 * (dist - r0) / std::max(r0, 1.0f), -1.5f, 1.5f);
+    wantYaw = math::Heading(dir.x, dir.z);
+    // No faster than the hull can turn on that circle.
+    speed = std::min(kCircleShare * full, 0.8f * turnSpeed * math::kDeg2Rad * r0) * TurnSlowdown(wantYaw);
+}
+
+float EnemyAI::TurnSlowdown(float wantYaw) const {
+    // Slower while the hull is still turning round, so that the turn is tight enough.
+    const float off = std::abs(math::DeltaAngle(yaw, wantYaw)) * math::kDeg2Rad;
+    return math::Clamp(std::cos(off), kTurnShare, 1.0f);
 }
 
 bool EnemyAI::Active() const {
@@ -140,24 +261,23 @@ void EnemyAI::FixedUpdate() {
     const float dist = std::sqrt(dx * dx + dz * dz);
     const bool immobile = Immobile();
 
+    TrackTarget(dt);
+
     Vec3 velocity(0);
+    float speed = 0;
     if (!immobile) {
-        if (dx * dx + dz * dz > 0.01f) {
-            const float bearing = math::Heading(dx, dz);
-            const float step = turnSpeed * dt;
-            if (std::abs(math::DeltaAngle(yaw, bearing)) <= step)
-                yaw = bearing;
-            else
-                yaw = math::MoveTowardsAngle(yaw, bearing, step);
-        }
+        float want = yaw;
+        Steer(pos, dx, dz, dist, want, speed);
+        const float step = turnSpeed * dt;
+        if (std::abs(math::DeltaAngle(yaw, want)) <= step)
+            yaw = want;
+        else
+            yaw = math::MoveTowardsAngle(yaw, want, step);
     }
     const Vec3 fwd = math::HeadingDir(yaw);
     if (!immobile) {
-        float speed = 0;
-        if (dist > stopRange) {
-            speed = moveSpeed * (modules ? modules->SpeedMul() : 1.0f);
-            if (speed > 0) speed *= MapBuilder::TerrainSpeedMul(pos, fwd);
-        }
+        if (speed > 0) speed *= MapBuilder::TerrainSpeedMul(pos, fwd);
+        if (speed < 0) speed *= MapBuilder::TerrainSpeedMul(pos, -fwd);
         velocity = fwd * speed + TankRegistry::Separation(myHealth.Get(), pos, separationRadius) * separation;
     }
 
@@ -165,6 +285,10 @@ void EnemyAI::FixedUpdate() {
     body->SetAngularVelocity(Vec3(0));
     const TankPhysics::GroundStep g = TankPhysics::FollowGround(GetScene(), body, pos, velocity * dt);
     body->MovePosition(Vec3(g.position.x, g.hoverHeight, g.position.z));
+    // A circling tank that meets the edge turns round the other way.
+    if (difficulty == Difficulty::Hard && dist <= stopRange &&
+        std::max(std::abs(g.position.x), std::abs(g.position.z)) >= kPlayLimit - 0.01f)
+        circleSide = -circleSide;
     body->MoveRotation(
         StepRotation(body->Rotation(), TankPhysics::AlignedRotation(g.normal, yaw), kAlignRate * dt));
 }
@@ -181,28 +305,51 @@ void EnemyAI::Update() {
     if (dx * dx + dz * dz < 0.01f) return;
     const float dt = GetTime().DeltaTime();
     const TankModules* m = modules.Get();
-    const eng::Quat want = math::Euler(0, math::Heading(dx, dz), 0);
-    tt.SetRotation(
-        math::RotateTowards(tt.Rotation(), want, turretTurnSpeed * (m ? m->TurretMul() : 1.0f) * dt));
-    if (eng::SceneObject* g = gun.Get()) {
+    const float turretStep = turretTurnSpeed * (m ? m->TurretMul() : 1.0f) * dt;
+    const float gunStep = gunPitchSpeed * (m ? m->GunMul() : 1.0f) * dt;
+    eng::SceneObject* g = gun.Get();
+
+    if (difficulty == Difficulty::Easy) {
+        tt.SetRotation(math::RotateTowards(tt.Rotation(), math::Euler(0, math::Heading(dx, dz), 0), turretStep));
+        if (g) {
+            eng::Transform& gt = g->GetTransform();
+            gt.SetLocalRotation(math::RotateTowards(gt.LocalRotation(), eng::Quat(1, 0, 0, 0), gunStep));
+        }
+        if (noFire) return;
+        TryFire(std::sqrt(dx * dx + dz * dz), Vec3(dx, 0, dz), true);
+        return;
+    }
+
+    // Laid on the aim point, off by this shot's error; the error shrinks to a fifth while the
+    // target has stood still for steadyTime.
+    const Vec3 aim = AimPoint();
+    const float err = aimError * (1 - 0.8f * std::min(1.0f, targetStill / std::max(steadyTime, 0.01f)));
+    const float ax = aim.x - from.x, az = aim.z - from.z;
+    const float heading = (ax * ax + az * az > 0.01f ? math::Heading(ax, az) : math::Heading(dx, dz)) + errYaw * err;
+    tt.SetRotation(math::RotateTowards(tt.Rotation(), math::Euler(0, heading, 0), turretStep));
+    bool laid = true;
+    if (g) {
         eng::Transform& gt = g->GetTransform();
-        gt.SetLocalRotation(math::RotateTowards(gt.LocalRotation(), eng::Quat(1, 0, 0, 0),
-                                                gunPitchSpeed * (m ? m->GunMul() : 1.0f) * dt));
+        const float elevation =
+            math::Clamp(ElevationTo(gt.Position(), aim) + errPitch * err, -minDepression, maxElevation);
+        const eng::Quat wantGun = math::Euler(-elevation, 0, 0);
+        gt.SetLocalRotation(math::RotateTowards(gt.LocalRotation(), wantGun, gunStep));
+        laid = math::Angle(gt.LocalRotation(), wantGun) < kGunLaid;
     }
     if (noFire) return;
-    TryFire(dx, dz);
+    if (TryFire(std::sqrt(dx * dx + dz * dz), math::HeadingDir(heading), laid)) RollAimError();
 }
 
-void EnemyAI::TryFire(float dx, float dz) {
-    if (std::sqrt(dx * dx + dz * dz) > fireRange * Weather::VisibilityMul()) return;
+bool EnemyAI::TryFire(float dist, Vec3 want, bool gunLaid) {
+    if (dist > fireRange * Weather::VisibilityMul()) return false;
     const double now = GetTime().Now();
-    if (now - lastFireTime < fireCooldown) return;
+    if (now - lastFireTime < fireCooldown) return false;
+    if (!gunLaid) return false;
     const Vec3 f = turret->GetTransform().Forward();
-    const Vec3 want(dx, 0, dz);
-    if (math::Length(f) * math::Length(want) >= 1e-15f && math::Angle(f, want) >= kPointTolerance) return;
-    if (!HasLineOfSight()) return;
+    if (math::Length(f) * math::Length(want) >= 1e-15f && math::Angle(f, want) >= kPointTolerance) return false;
+    if (!HasLineOfSight()) return false;
     eng::SceneObject* mz = muzzle.Get();
-    if (!mz) return;
+    if (!mz) return false;
     lastFireTime = now;
     if (TankAudio* a = tankAudio.Get()) a->PlayShot();
     const Team team = myHealth ? myHealth->team : Team::Enemy;
@@ -210,6 +357,7 @@ void EnemyAI::TryFire(float dx, float dz) {
         team == Team::Player ? eng::Color{1, 0.9f, 0.3f, 1} : eng::Color{1, 0.35f, 0.1f, 1};
     Projectile::Fire(mz->GetTransform(), team, &Object(), eng::Random::Range(damageMin, damageMax),
                      projectileSpeed, tracer, 0, ShellType::AP);
+    return true;
 }
 
 }  // namespace game

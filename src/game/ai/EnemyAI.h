@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "game/ai/Difficulty.h"
 #include "game/tank/TankPhysics.h"
 
 namespace eng {
@@ -23,9 +24,16 @@ class TankModules;
 // a bush or behind smoke), turns the hull towards it and drives at it until within stopRange,
 // pushed apart from nearby tanks. Each frame it swings the turret at the target, levels the gun
 // and fires when in range (shortened by the weather), pointed within 6 degrees, reloaded and with
-// nothing but the target on the line of fire. No path finding, no lead, no memory.
+// nothing but the target on the line of fire. No path finding and no memory.
+//
+// That is the Easy level. From Normal on the gun elevates onto the target's centre within its
+// limits, off by a small random error that shrinks while the target stands still, and a quarry
+// that never fires runs away from its hunter. Hard adds lead on a moving target, circles the
+// target inside stopRange instead of parking, and backs away from it below retreatFraction of
+// its hit points, still firing. The level is read from the settings when the tank is made.
 class EnemyAI : public eng::Component {
 public:
+    Difficulty difficulty = Difficulty::Normal;
     eng::Ref<eng::SceneObject> turret;
     eng::Ref<eng::SceneObject> gun;
     eng::Ref<eng::SceneObject> muzzle;
@@ -42,6 +50,12 @@ public:
     float projectileSpeed = 35;
     float separation = 3;
     float separationRadius = 5.5f;
+    float minDepression = 5;   // degrees below level the gun can point (Normal and Hard)
+    float maxElevation = 18;   // degrees above level
+    float aimError = 2.0f;     // degrees of the largest aim error at a moving target
+    float steadyTime = 3;      // seconds a target stands still for the error to shrink to a fifth
+    float retreatFraction = 0.3f;  // of the hit points, below which a Hard tank backs away
+    float fleeMargin = 18;     // metres from the map edge a fleeing quarry keeps
     eng::Ref<eng::RigidBody> rb;
     eng::Ref<Health> myHealth;
     eng::Ref<TankDamage> damage;
@@ -64,6 +78,19 @@ public:
     // Broken track, broken engine or a repair in progress.
     bool Immobile() const;
     eng::Transform* Target() const;
+    // The target's movement as this tank has seen it, metres per second (smoothed), and how long
+    // it has stood still.
+    eng::Vec3 TargetVelocity() const { return targetVelocity; }
+    float TargetStillSeconds() const { return targetStill; }
+    // The point the gun is laid on (Normal and Hard): the target's centre, led on Hard, raised
+    // for the shell's drop. Without a target, the origin.
+    eng::Vec3 AimPoint() const;
+    // The gun angle above level that reaches `aim` from `pivot`, clamped to the gun's limits.
+    float ElevationTo(eng::Vec3 pivot, eng::Vec3 aim) const;
+    bool Retreating() const;
+    bool Fleeing() const { return noFire && difficulty != Difficulty::Easy; }
+    // The centre of a target: the middle of its collider's bounds, else its origin.
+    static eng::Vec3 CentreOf(const Health& h);
 
     void OnCreate() override;
     void Start() override;
@@ -72,7 +99,20 @@ public:
 
 private:
     eng::Vec3 BodyPosition() const;
-    void TryFire(float dx, float dz);
+    // Fires when in range, reloaded, pointed along `want` (horizontal) and laid; true when it did.
+    bool TryFire(float dist, eng::Vec3 want, bool gunLaid);
+    void TrackTarget(float dt);
+    // The heading to drive and the speed along it (negative: reversing) for this step.
+    void Steer(eng::Vec3 pos, float dx, float dz, float dist, float& wantYaw, float& speed);
+    void RollAimError();
+    float TurnSlowdown(float wantYaw) const;
+
+    eng::Ref<Health> tracked;  // whose motion targetVelocity describes
+    eng::Vec3 lastTargetPos{0};
+    eng::Vec3 targetVelocity{0};
+    float targetStill = 0;
+    float errYaw = 0, errPitch = 0;  // this shot's aim error, in units of the current error size
+    float circleSide = 1;            // +1 circles clockwise seen from above, -1 the other way
 };
 
 }  // namespace game

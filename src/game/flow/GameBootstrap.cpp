@@ -9,10 +9,13 @@
 #include "game/hud/GameHUD.h"
 #include "game/hud/ModulePanel.h"
 #include "game/input/GamepadControls.h"
+#include "game/world/RobotBossModel.h"
 
 namespace game {
 
 void GameBootstrap::Boot(eng::Scene& scene) {
+    // The boss battle's walking mech is the game's own model.
+    RobotBossModel::Register(scene.GetTemplates());
     if (scene.Find<GameManager>()) return;
     eng::SceneObject* o = scene.Create("GameManager");
     o->SetKeepOnClear(true);

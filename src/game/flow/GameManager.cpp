@@ -72,6 +72,14 @@ void GameManager::SetTimeScale(float scale) {
     GetScene().GetTime().SetTimeScale(scale);
 }
 
+int32_t GameManager::BattleCoins() const {
+    return static_cast<int32_t>(std::clamp<int64_t>(GarageData::Coins - coinsAtStart, 0, std::numeric_limits<int32_t>::max()));
+}
+
+int32_t GameManager::BattleXp() const {
+    return static_cast<int32_t>(std::clamp<int64_t>(GarageData::Xp - xpAtStart, 0, std::numeric_limits<int32_t>::max()));
+}
+
 float GameManager::AirstrikeCdLeft() const {
     return Remaining(airstrikeReadyTime, Now());
 }
@@ -136,6 +144,9 @@ void GameManager::EnterBattle() {
     won = false;
     resultText.clear();
     score = 0;
+    kills = 0;
+    coinsAtStart = GarageData::Coins;
+    xpAtStart = GarageData::Xp;
     wave = 0;
     enemiesAlive = 0;
     timed = false;
@@ -166,6 +177,8 @@ void GameManager::BuildCommon() {
         stats = &TankStats::DINO;
         level = 0;
     }
+
+    playerStats = stats;
 
     // The player always starts at the map centre, just above the ground.
     const TankRig rig =

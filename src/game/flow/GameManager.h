@@ -70,8 +70,15 @@ public:
     // Root of the player's tank, null outside a battle or once it is gone.
     eng::Transform* PlayerTransform() const;
     Health* PlayerHealth() const { return playerHealth.Get(); }
+    // The catalogue entry of the player's tank in this battle; null outside one.
+    const TankStats* PlayerStats() const { return currentMode == Mode::Battle ? playerStats : nullptr; }
 
     int32_t Score() const { return score; }
+    // What this battle has paid so far (waves, the win, the streak bonus) and the enemy tanks
+    // destroyed in it, by anyone.
+    int32_t BattleCoins() const;
+    int32_t BattleXp() const;
+    int32_t Kills() const { return kills; }
     int32_t Wave() const { return wave; }
     int32_t EnemiesAlive() const { return enemiesAlive; }
     bool GameOver() const { return gameOver; }
@@ -162,7 +169,10 @@ private:
     GameMode currentGame = GameMode::Survival;
     eng::Ref<eng::SceneObject> player;
     eng::Ref<Health> playerHealth;
+    const TankStats* playerStats = nullptr;
     int32_t score = 0;
+    int32_t kills = 0;
+    int64_t coinsAtStart = 0, xpAtStart = 0;
     int32_t wave = 0;
     int32_t enemiesAlive = 0;
     bool gameOver = false;

@@ -148,6 +148,7 @@ void GameManager::NextWave() {
 
 void GameManager::OnSurvivalEnemyDied(Health& h) {
     score += 100;
+    kills += 1;
     enemiesAlive -= 1;
     Explosion::SpawnAt(GetScene(), h.GetTransform().Position(), kBlast, kBlastSize);
     Wreck::Make(h.Object());
@@ -241,7 +242,10 @@ void GameManager::SetupConvoy() {
 // --- outcome of a kill -----------------------------------------------------------------------
 
 void GameManager::OnAITankDied(Health& h) {
-    if (h.team == Team::Enemy) score += 100;
+    if (h.team == Team::Enemy) {
+        score += 100;
+        kills += 1;
+    }
     Explosion::SpawnAt(GetScene(), h.GetTransform().Position(), kBlast, kBlastSize);
     Wreck::Make(h.Object());
     if (gameOver || TankRegistry::CountAlive(Team::Enemy) != 0) return;

@@ -130,6 +130,8 @@ private:
     // Takes the next key press as the fire key while waiting for one; true when it did.
     bool CaptureFireKey(eng::Gui& gui);
     void DrawSettingsContent(eng::Gui& gui, const eng::Rect& r);
+    // Easy / Normal / Hard for the computer tanks, one row.
+    void DrawDifficultyRow(eng::Gui& gui, const eng::Rect& row);
     // The key-binding list: takes the next key press for the binding waiting for one (Escape
     // gives up); true when it did. Then the list itself, inside `r`.
     bool CaptureBinding(eng::Gui& gui);

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Scene.h"
@@ -136,8 +137,10 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& panel) {
     DrawFrameCap(gui, Rect(r.x, y, 440, 32));
     y += 44;
     DrawPadSettings(gui, Rect(r.x, y, r.width, 76));
-
     y += 86;
+    DrawDifficultyRow(gui, Rect(r.x, y, 620, 32));
+
+    y += 44;
     Label(gui, Rect(r.x, y + 4, 320, 24),
           fmt::format("{}: {} %", Loc::T("Размер интерфейса", "Interface size", "界面大小"),
                       SettingsData::InterfaceSize),
@@ -178,6 +181,19 @@ void HangarUI::DrawFrameCap(eng::Gui& gui, const Rect& r) {
         SettingsData::FrameCap = SettingsData::NextFrameCap(cap);
         SettingsData::Save();
         GetScene().SetTargetFrameRate(SettingsData::FrameCap);
+    }
+}
+
+void HangarUI::DrawDifficultyRow(eng::Gui& gui, const Rect& row) {
+    Label(gui, Rect(row.x, row.y + 4, 150, 24), Loc::T("Сложность", "Difficulty", "难度"), big);
+    constexpr std::array<Difficulty, 3> levels{Difficulty::Easy, Difficulty::Normal, Difficulty::Hard};
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const bool current = SettingsData::AIDifficulty == levels[i];
+        if (Button(gui, Rect(row.x + 160 + i * 128.0f, row.y, 120, 30), SettingsData::DifficultyName(levels[i]),
+                   current ? Gold : Neutral)) {
+            SettingsData::AIDifficulty = levels[i];
+            SettingsData::Save();
+        }
     }
 }
 

@@ -38,6 +38,7 @@ void SettingsData::Load(bool mobilePlatform) {
     CrosshairColor = p.GetInt("set_chColor", 0);
     TouchUI = p.GetInt("set_touch", mobilePlatform ? 1 : 0) == 1;
     InterfaceSize = p.GetInt("set_uiSize", 100);
+    AIDifficulty = DifficultyFromInt(p.GetInt("set_diff", static_cast<int32_t>(Difficulty::Normal)));
     FrameCap = p.GetInt("set_fps", -1);
     loaded = true;
 }
@@ -53,6 +54,7 @@ void SettingsData::Save() {
     p.SetInt("set_chColor", CrosshairColor);
     p.SetInt("set_touch", TouchUI ? 1 : 0);
     p.SetInt("set_uiSize", InterfaceSize);
+    p.SetInt("set_diff", static_cast<int32_t>(AIDifficulty));
     p.SetInt("set_fps", FrameCap);
     p.Save();
 }
@@ -71,6 +73,7 @@ void SettingsData::Reset() {
     CrosshairStyle = CrosshairColor = 0;
     TouchUI = false;
     InterfaceSize = 100;
+    AIDifficulty = Difficulty::Normal;
     FrameCap = -1;
     loaded = false;
 }
@@ -78,6 +81,18 @@ void SettingsData::Reset() {
 std::array<std::string, 4> SettingsData::StyleNames() {
     return {Loc::T("Крест", "Cross", "十字"), Loc::T("Точка", "Dot", "点"),
             Loc::T("Огонь (T)", "Fire (T)", "火力(T)"), Loc::T("Ремонт/лечение", "Repair/heal", "维修/治疗")};
+}
+
+std::string SettingsData::DifficultyName(Difficulty d) {
+    switch (d) {
+        case Difficulty::Easy:
+            return Loc::T("Лёгкая", "Easy", "简单");
+        case Difficulty::Hard:
+            return Loc::T("Сложная", "Hard", "困难");
+        case Difficulty::Normal:
+            break;
+    }
+    return Loc::T("Средняя", "Normal", "普通");
 }
 
 // Sensitivities are read within the slider's range: a NaN or huge value (possible only from a

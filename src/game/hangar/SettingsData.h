@@ -6,6 +6,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
+#include "game/ai/Difficulty.h"
 
 namespace game {
 
@@ -33,6 +34,8 @@ public:
     // Interface size in percent on top of the screen's own size rule, MinInterface to MaxInterface.
     static inline int32_t InterfaceSize = 100;
     static constexpr int32_t MinInterface = 85, MaxInterface = 130, InterfaceStep = 5;
+    // Of the computer tanks of both sides; rewards do not depend on it.
+    static inline Difficulty AIDifficulty = Difficulty::Normal;
     // Frames per second the game paces itself to: one of FrameCaps, or -1 (the default) for the
     // display's refresh rate where it is known, else 60.
     static inline int32_t FrameCap = -1;
@@ -44,7 +47,7 @@ public:
     static constexpr eng::Color Gold{0.95f, 0.82f, 0.3f, 1};
     static constexpr float SensMax = 10;  // top of the sensitivity sliders
 
-    // Reads the seven keys and the key-binding table (KeyBindings; a table that cannot be read is
+    // Reads the eight keys and the key-binding table (KeyBindings; a table that cannot be read is
     // logged and the default keys are used); touch controls default to on only on a mobile
     // platform.
     static void Load(bool mobilePlatform);
@@ -55,6 +58,7 @@ public:
     static void Reset();
 
     static std::array<std::string, 4> StyleNames();
+    static std::string DifficultyName(Difficulty d);
     static float AimFactor();
     static float ScopeFactor();
     static eng::Color CrosshairCol(bool premium);

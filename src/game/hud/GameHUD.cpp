@@ -403,12 +403,10 @@ void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {
     gui.Label(Rect(0, s.y / 2 - 190, s.x, 80), r.headline, center);
     gui.color = saved;
     gui.Label(Rect(0, s.y / 2 - 100, s.x, 300),
-              r.body + Loc::Format("Очки: {}\nМонеты: {}\n\nНажмите {} — выйти в ангар",
-                                   "Score: {}\nCoins: {}\n\nPress {} — back to the hangar",
-                                   "得分: {}\n金币: {}\n\n按 {} — 返回机库", gm.Score(), GarageData::Coins,
-                                   GetInput().LastDevice() == eng::InputDevice::Gamepad
-                                       ? PadBindings::CodeName(PadBindings::Get(Action::Pause))
-                                       : HudText::Key(Action::BackToHangar)),
+              r.body + HudText::EndTally(gm.Score(), gm.BattleCoins(), gm.BattleXp(), gm.Kills(), GarageData::Coins,
+                                         GetInput().LastDevice() == eng::InputDevice::Gamepad
+                                             ? PadBindings::CodeName(PadBindings::Get(Action::Pause))
+                                             : HudText::Key(Action::BackToHangar)),
               resultBody);
 }
 

@@ -45,7 +45,19 @@ int HudText::TileSeconds(float cd, float cdTime) {
 }
 
 std::string HudText::Speed(float currentSpeed) {
-    return fmt::format("{:.0f}", std::abs(currentSpeed) * 12);
+    // The driving top speed is 60 % of the catalogue's, so at full speed this shows the
+    // catalogue's km/h: m/s x 3.6 / 0.6.
+    return fmt::format("{:.0f}", std::abs(currentSpeed) * 6);
+}
+
+std::string HudText::EndTally(int score, int battleCoins, int battleXp, int kills, int balance,
+                              const std::string& exitKey) {
+    return Loc::Format("Очки: {}\nЗа бой: +{} монет · +{} опыта · уничтожено врагов: {}\nМонеты: {}\n\n"
+                       "Нажмите {} — выйти в ангар",
+                       "Score: {}\nThis battle: +{} coins · +{} XP · enemies destroyed: {}\nCoins: {}\n\n"
+                       "Press {} — back to the hangar",
+                       "得分: {}\n本场: +{} 金币 · +{} 经验 · 击毁敌人: {}\n金币: {}\n\n按 {} — 返回机库", score,
+                       battleCoins, battleXp, kills, balance, exitKey);
 }
 
 std::string HudText::Key(Action a) {

@@ -33,8 +33,12 @@ public:
     // Whole seconds left on a consumable tile: (1 - cd) * cdTime rounded up.
     static int TileSeconds(float cd, float cdTime);
 
-    // The speed readout's number: twelve times the absolute driving speed (m/s), no decimals.
+    // The speed readout's number in km/h: six times the absolute driving speed (m/s), no decimals.
     static std::string Speed(float currentSpeed);
+    // The end screen's lines under the result: the score, what this battle earned, the coin
+    // balance and the way out (`exitKey`, the name of the key that leaves).
+    static std::string EndTally(int score, int battleCoins, int battleXp, int kills, int balance,
+                                const std::string& exitKey);
 
     // The key the player presses for an action, as the battle texts name it: its first binding
     // (the second when the first is empty), "Пробел", "Esc", "ЛКМ", "ПКМ", "СКМ" or the key's own

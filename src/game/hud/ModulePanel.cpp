@@ -66,9 +66,13 @@ std::string ModulePanel::Readout(const Health& h, const TankController& drive) {
                        HudText::Speed(drive.CurrentSpeed()), Loc::T("км/ч", "km/h", "公里/时"));
 }
 
-void ModulePanel::Build(int sel) {
+const TankStats& ModulePanel::Shown(const GameManager& gm) {
+    if (const TankStats* driven = gm.PlayerStats()) return *driven;
+    return *TankStats::All[GarageData::SelectedIndex()];
+}
+
+void ModulePanel::Build(const TankStats& e) {
     if (eng::SceneObject* old = model.Get()) GetScene().DestroyNow(old);
-    const TankStats& e = *TankStats::All[sel];
     eng::SceneObject* m =
         SceneFactory::BuildShowcaseTank(GetScene(), e.wheeled, e.doubleBarrel, e.artillery, e.tankDestroyer);
     m->GetTransform().SetParent(&GetTransform(), false);
@@ -89,7 +93,7 @@ void ModulePanel::Build(int sel) {
     }
     const eng::Vec3 eye = kModelPos + eng::Vec3(5, 1.6f, -7), target = kModelPos + eng::Vec3(0, 0.4f, 0);
     cam->GetTransform().SetPositionAndRotation(eye, eng::math::LookRotation(target - eye));
-    builtFor = sel;
+    builtFor = &e;
 }
 
 void ModulePanel::Update() {
@@ -99,8 +103,8 @@ void ModulePanel::Update() {
         if (eng::Camera* c = cam.Get()) c->SetEnabled(false);
         return;
     }
-    const int sel = GarageData::SelectedIndex();
-    if (!model || builtFor != sel) Build(sel);
+    const TankStats& e = Shown(*gm);
+    if (!model || builtFor != &e) Build(e);
     if (eng::Camera* c = cam.Get()) {
         c->SetEnabled(true);
         // The panel is laid out in GUI pixels; its picture covers the same place on screen.
@@ -139,7 +143,7 @@ void ModulePanel::OnGUI() {
     EnsureStyles(gui.skin.label);
     const eng::ScaledGui scaled(gui);
     const float H = scaled.Size().y, top = H - (PB + PH);
-    const TankStats& e = *TankStats::All[GarageData::SelectedIndex()];
+    const TankStats& e = Shown(*gm);
 
     Frame(gui, Rect(PX, top, PW, PH), Color(0.5f, 0.55f, 0.6f, 0.8f));
     gui.RecordArea(Rect(PX, top, PW, PH), "module panel");

@@ -18,6 +18,7 @@ class Gui;
 
 namespace game {
 
+class GameManager;
 class Health;
 class TankController;
 
@@ -55,10 +56,13 @@ public:
     // The showcase model and the camera; null before the first battle.
     eng::SceneObject* Model() const { return model.Get(); }
     eng::Camera* PanelCamera() const { return cam.Get(); }
-    int32_t BuiltFor() const { return builtFor; }
+    const TankStats* BuiltFor() const { return builtFor; }
+    // The catalogue entry of the tank being driven: the one the battle mode gave the player (the
+    // hunted X47, Destroy's DINO), else the garage selection.
+    static const TankStats& Shown(const GameManager& gm);
 
-    // Builds the model (and the camera the first time) for catalogue index `sel`.
-    void Build(int sel);
+    // Builds the model (and the camera the first time) for catalogue entry `e`.
+    void Build(const TankStats& e);
 
     void Update() override;
     void OnGUI() override;
@@ -69,7 +73,7 @@ private:
 
     eng::Ref<eng::Camera> cam;
     eng::Ref<eng::SceneObject> model;
-    int32_t builtFor = -1;
+    const TankStats* builtFor = nullptr;
     eng::GuiStyle lbl, ttl;
     bool stylesReady = false;
 };

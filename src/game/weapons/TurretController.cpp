@@ -167,8 +167,14 @@ void TurretController::Update() {
         FlameFire(cmd.fireHeld && !GunnerDown());
     } else if (Magazine()) {
         if (!GunnerDown()) HandleMagFire(cmd);
-    } else if (!GunnerDown() && cmd.fireHeld && ReloadProgress() >= 1) {
-        FireSingle();
+    } else {
+        // A press is kept until the gun can fire, so a tap shorter than a frame, or one made
+        // while reloading, still fires once.
+        if (cmd.firePressed) firePending = true;
+        if (!GunnerDown() && (cmd.fireHeld || firePending) && ReloadProgress() >= 1) {
+            firePending = false;
+            FireSingle();
+        }
     }
 }
 

@@ -70,6 +70,7 @@ public:
     double reloadDoneTime = 0;
     bool nextBarrel = false;
     eng::Ref<eng::SceneObject> lockTarget;
+    bool firePending = false;  // a fire press not yet answered by a shot
 
     static constexpr float kHeatPerShot = 0.18f;
     static constexpr float kCoolRate = 0.3f;     // heat per second

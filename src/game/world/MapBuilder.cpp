@@ -1,6 +1,8 @@
 #include "game/world/MapBuilder.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Noise.h"
 #include "engine/core/Random.h"
@@ -64,16 +66,102 @@ std::shared_ptr<eng::Material> MapBuilder::Mat(Color c) {
     return Mats::Lit(c);
 }
 
+namespace {
+
+// The terrain is drawn in TILES x TILES tiles, so the camera's frustum leaves out what it cannot
+// see, and far tiles take coarser meshes. Every tile hangs a skirt below its edges, which closes
+// the cracks between neighbours of different detail.
+constexpr int kTiles = MapBuilder::TerrainTiles;
+constexpr int kTileCells = MapBuilder::GRID / kTiles;
+static_assert(MapBuilder::GRID % kTiles == 0, "tiles must split the grid evenly");
+constexpr float kSkirtDepth = 1.5f;  // metres; more than a coarse edge ever departs from the fine
+// Grid steps of the coarser meshes and the distance (camera to tile bounds) each is used from.
+constexpr std::array<std::pair<int, float>, 2> kCoarser{{{2, 35.0f}, {4, 80.0f}}};
+
+void AddFacing(std::vector<uint32_t>& out, const std::vector<Vec3>& v, uint32_t a, uint32_t b, uint32_t c,
+               Vec3 outward) {
+    if (glm::dot(glm::cross(v[b] - v[a], v[c] - v[a]), outward) < 0) std::swap(b, c);
+    out.insert(out.end(), {a, b, c});
+}
+
+}  // namespace
+
+struct MapBuilder::Grid {
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals;
+    std::vector<eng::Vec2> uvs;
+};
+
+std::shared_ptr<eng::Mesh> MapBuilder::TerrainTileMesh(const Grid& grid, int tileX, int tileZ, int step) {
+    constexpr int n = GRID + 1;
+    // Grid lines of this tile: every `step`-th, and always the tile's last so neighbours meet.
+    std::vector<int> lines;
+    for (int k = 0; k < kTileCells; k += step) lines.push_back(k);
+    lines.push_back(kTileCells);
+    const int m = static_cast<int>(lines.size());
+
+    std::vector<Vec3> vertices, normals;
+    std::vector<eng::Vec2> uvs;
+    auto take = [&](int i, int j) {  // grid row i (z), column j (x)
+        const int g = i * n + j;
+        vertices.push_back(grid.vertices[g]);
+        normals.push_back(grid.normals[g]);
+        uvs.push_back(grid.uvs[g]);
+        return static_cast<uint32_t>(vertices.size() - 1);
+    };
+    const int i0 = tileZ * kTileCells, j0 = tileX * kTileCells;
+    for (int a = 0; a < m; ++a)
+        for (int b = 0; b < m; ++b) take(i0 + lines[a], j0 + lines[b]);
+    std::vector<uint32_t> indices;
+    for (int a = 0; a + 1 < m; ++a) {
+        for (int b = 0; b + 1 < m; ++b) {
+            // Each cell splits along the diagonal from its next-column corner to its next-row corner.
+            const uint32_t p = a * m + b, q = p + 1, r = p + m, t = r + 1;
+            indices.insert(indices.end(), {p, r, q, q, r, t});
+        }
+    }
+    // The skirt: each edge's vertices again, lowered, joined to the edge facing outwards.
+    const struct {
+        int a0, b0, da, db;
+        Vec3 outward;
+    } edges[] = {
+        {0, 0, 0, 1, Vec3(0, 0, -1)},
+        {m - 1, 0, 0, 1, Vec3(0, 0, 1)},
+        {0, 0, 1, 0, Vec3(-1, 0, 0)},
+        {0, m - 1, 1, 0, Vec3(1, 0, 0)},
+    };
+    for (const auto& e : edges) {
+        uint32_t prevTop = 0, prevLow = 0;
+        for (int k = 0; k < m; ++k) {
+            const uint32_t top = static_cast<uint32_t>((e.a0 + e.da * k) * m + e.b0 + e.db * k);
+            vertices.push_back(vertices[top] - Vec3(0, kSkirtDepth, 0));
+            normals.push_back(normals[top]);
+            uvs.push_back(uvs[top]);
+            const uint32_t low = static_cast<uint32_t>(vertices.size() - 1);
+            if (k > 0) {
+                AddFacing(indices, vertices, prevTop, top, prevLow, e.outward);
+                AddFacing(indices, vertices, top, low, prevLow, e.outward);
+            }
+            prevTop = top;
+            prevLow = low;
+        }
+    }
+    auto mesh = std::make_shared<eng::Mesh>(std::move(vertices), std::move(uvs), std::move(indices));
+    mesh->SetNormals(std::move(normals));
+    return mesh;
+}
+
 void MapBuilder::BuildTerrain(eng::Scene& scene) {
     constexpr int n = GRID + 1;
-    std::vector<Vec3> vertices(n * n);
-    std::vector<eng::Vec2> uvs(n * n);
+    Grid grid;
+    grid.vertices.resize(n * n);
+    grid.uvs.resize(n * n);
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
             const float x = (static_cast<float>(j) / GRID * 2 - 1) * MAP;
             const float z = (static_cast<float>(i) / GRID * 2 - 1) * MAP;
-            vertices[i * n + j] = Vec3(x, Height(x, z), z);
-            uvs[i * n + j] = eng::Vec2(static_cast<float>(j) / GRID, static_cast<float>(i) / GRID);
+            grid.vertices[i * n + j] = Vec3(x, Height(x, z), z);
+            grid.uvs[i * n + j] = eng::Vec2(static_cast<float>(j) / GRID, static_cast<float>(i) / GRID);
         }
     }
     std::vector<uint32_t> indices;
@@ -85,18 +173,32 @@ void MapBuilder::BuildTerrain(eng::Scene& scene) {
             indices.insert(indices.end(), {a, c, b, b, c, d});
         }
     }
+    // Normals of the whole grid, so that tiles shade seamlessly across their edges.
+    {
+        eng::Mesh whole(grid.vertices, {}, indices);
+        grid.normals = whole.Normals();
+    }
 
     eng::SceneObject* terrain = scene.Create("Terrain");
-    auto collision = std::make_shared<eng::MeshData>();
-    collision->vertices = vertices;
-    collision->indices = indices;
-    auto* renderer = terrain->Add<eng::MeshRenderer>();
-    renderer->SetMesh(std::make_shared<eng::Mesh>(std::move(vertices), std::move(uvs), std::move(indices)));
     auto material = Mats::Lit(Color{1, 1, 1, 1});
     material->SetMainTexture(BuildGroundTexture());
     material->SetFloat("_Glossiness", 0.05f);
-    renderer->SetMaterial(std::move(material));
-    // Stored as a height field: the same triangles as the mesh, built in no time where the
+    for (int tz = 0; tz < kTiles; ++tz) {
+        for (int tx = 0; tx < kTiles; ++tx) {
+            eng::SceneObject* tile = scene.Create("TerrainTile", &terrain->GetTransform());
+            auto* renderer = tile->Add<eng::MeshRenderer>();
+            renderer->SetMesh(TerrainTileMesh(grid, tx, tz, 1));
+            std::vector<eng::MeshRenderer::Lod> lods;
+            for (const auto& [step, distance] : kCoarser) lods.push_back({distance, TerrainTileMesh(grid, tx, tz, step)});
+            renderer->SetLods(std::move(lods));
+            renderer->SetMaterial(material);
+        }
+    }
+
+    auto collision = std::make_shared<eng::MeshData>();
+    collision->vertices = std::move(grid.vertices);
+    collision->indices = std::move(indices);
+    // Stored as a height field: the same triangles as the drawn grid, built in no time where the
     // triangle tree of a 72 200-triangle grid takes most of a map build, and faster for the
     // ground rays every tank casts each step.
     terrain->Add<eng::MeshCollider>(std::move(collision), true)->SetLayer(GroundLayer);

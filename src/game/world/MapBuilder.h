@@ -10,6 +10,7 @@ class Scene;
 class SceneObject;
 class Material;
 class Texture2D;
+class Mesh;
 }  // namespace eng
 
 namespace game {
@@ -58,8 +59,15 @@ public:
     // 4 desert), or -1 before the first.
     static int LastLayout() { return lastLayout; }
 
+    // The terrain's drawn tiles: TerrainTiles x TerrainTiles children "TerrainTile" of "Terrain",
+    // each with coarser meshes for the distance.
+    static constexpr int TerrainTiles = 10;
+
 private:
+    struct Grid;
     static void BuildTerrain(eng::Scene& scene);
+    // One tile's mesh from every `step`-th line of the grid, with its skirt.
+    static std::shared_ptr<eng::Mesh> TerrainTileMesh(const Grid& grid, int tileX, int tileZ, int step);
     static std::shared_ptr<eng::Texture2D> BuildGroundTexture();
     static void BuildBorder(eng::Scene& scene);
     static void Dash(eng::Scene& scene, eng::Vec3 pos, eng::Color c, bool alongX);

@@ -7,6 +7,7 @@
 #include "engine/objects/PrimitiveObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/ai/EnemyAI.h"
 #include "game/hangar/ClanData.h"
@@ -30,6 +31,7 @@
 #include "game/weapons/TurretController.h"
 #include "game/world/Mats.h"
 #include "game/world/SceneFactory.h"
+#include "game/world/Weather.h"
 
 namespace game {
 
@@ -68,6 +70,24 @@ void BuildParts(Transform& parent, const PartSpec* specs, size_t count, Color bo
 template <size_t N>
 void BuildParts(Transform& parent, const PartSpec (&specs)[N], Color body, Color turret) {
     BuildParts(parent, specs, N, body, turret);
+}
+
+// Two glowing lamps on the glacis and the light they throw: a point light well ahead and above
+// the hull, so that the ground in front is lit at night without blinding the chase camera.
+constexpr Color kLampColor{1, 0.94f, 0.8f, 1};
+void AddHeadlights(eng::Scene& scene, Transform& root) {
+    for (float x : {-0.75f, 0.75f}) {
+        SceneObject* lamp = SceneFactory::Part(kSph, root, Vec3(x, 0.3f, 2.02f), Vec3(0.22f, 0.22f, 0.12f),
+                                               Vec3(0), kLampColor, "Headlamp");
+        lamp->Get<eng::MeshRenderer>()->SetMaterial(Mats::Emissive(kLampColor, 2));
+    }
+    SceneObject* o = scene.Create("Headlights", &root);
+    o->GetTransform().SetLocalPosition(Vec3(0, 3, 10));
+    auto* light = o->Add<eng::Light>();
+    light->type = eng::Light::Type::Point;
+    light->color = kLampColor;
+    light->intensity = 1.3f;
+    light->range = 24;
 }
 
 const PartSpec kHull[] = {
@@ -273,6 +293,7 @@ TankRig SceneFactory::BuildPlayer(eng::Scene& scene, Vec3 pos, const TankStats& 
     root->Add<Consumables>();
     root->Add<ModularArmor>();
     AddArmorVisual(root->GetTransform());
+    if (Weather::Current == WeatherKind::Night) AddHeadlights(scene, root->GetTransform());
     if (!stats.artillery && !stats.tankDestroyer) {
         auto* gun = root->Add<TurretController>();
         gun->turret = rig.turret;

@@ -43,9 +43,10 @@ const std::array<Weather::Look, 4> kLooks{{
      "Night",
      "夜晚",
      {0.05f, 0.06f, 0.12f, 1},
-     {0.55f, 0.62f, 0.8f, 1},
-     0.35f,
-     {0.16f, 0.18f, 0.24f, 1},
+     // Dark but readable: a bright moon and a bluish ambient; the player's tank adds headlights.
+     {0.6f, 0.68f, 0.9f, 1},
+     0.5f,
+     {0.22f, 0.25f, 0.35f, 1},
      true,
      {0.05f, 0.06f, 0.1f, 1},
      0.012f},
@@ -67,6 +68,7 @@ const std::array<Weather::Look, 4> kLooks{{
 
 void Weather::Roll() {
     Current = static_cast<WeatherKind>(eng::Random::Range(0, 4));
+    if (Forced) Current = *Forced;
 }
 
 const Weather::Look& Weather::LookOf(WeatherKind kind) {

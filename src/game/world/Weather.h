@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/math/Math.h"
@@ -39,6 +40,9 @@ public:
 
     // One integer draw in [0, 4) from the shared generator.
     static void Roll();
+    // When set, Roll still draws its number (the battle's other draws stay the same) but gives
+    // this kind: for window tests and screenshots of one weather.
+    static inline std::optional<WeatherKind> Forced;
 
     static const Look& LookOf(WeatherKind kind);
     static float VisibilityMul() { return LookOf(Current).visibilityMul; }

@@ -1,5 +1,6 @@
 // The boss mech and its body: RobotBossFactory around a small "RobotBoss" template the test
-// registers (the game registers none), and BossMech walking, turning, standing and firing.
+// registers (a bare scene has none; the game's own is RobotBossModel), and BossMech walking,
+// turning, standing and firing.
 #include <gtest/gtest.h>
 
 #include "../flow/GameManagerPeer.h"

@@ -32,6 +32,7 @@ protected:
         eng::Random::Seed(7);
         GameBootstrap::Boot(sim.GetScene());
         gm = GameManager::Instance();
+        SettingsData::AIDifficulty = Difficulty::Easy;  // the rules as they were before the levels
         gm->RequestBattle(GameManager::GameMode::Hide);
         sim.Step();
         ASSERT_TRUE(gm->IsPlaying());

@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/ai/EnemyAI.h"
 #include "game/flow/TankRegistry.h"
+#include "game/hangar/SettingsData.h"
 #include "game/tank/Consumables.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankDamage.h"
@@ -31,6 +32,8 @@ protected:
         MapBuilder::Bushes.clear();
         MapBuilder::SpeedPatches.clear();
         Weather::Current = WeatherKind::Clear;
+        // These are the rules of the Easy level, the computer tanks as they first were.
+        SettingsData::AIDifficulty = Difficulty::Easy;
         GameManagerTestPeer::BareBattle(Scene());
         Box("Terrain", {0, -0.5f, 0}, {400, 1, 400});
     }
@@ -39,6 +42,7 @@ protected:
         Scene().DestroyNow(Scene().FindObject("GameManager"));
         TankRegistry::Clear();
         Weather::Current = WeatherKind::Clear;
+        SettingsData::AIDifficulty = Difficulty::Normal;
     }
     eng::Scene& Scene() { return sim.GetScene(); }
     eng::SceneObject* Box(const char* name, Vec3 center, Vec3 size) {

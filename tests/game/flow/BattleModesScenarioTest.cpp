@@ -436,12 +436,15 @@ TEST_F(BattleModes, BossThePlayerIsTheBoss) {
     ASSERT_EQ(enemies.size(), 5u);
     EXPECT_TRUE(Side(Team::Player).empty());
     MapBuilder::Bushes.clear();
-    sim.StepSeconds(60);
+    sim.StepSeconds(20);  // a minute of five Normal tanks' fire would finish even 25000 hit points
     EXPECT_TRUE(AnyFired(Team::Enemy)) << "five tanks shoot at the boss";
     EXPECT_FALSE(gm.GameOver());
     for (Health* h : Side(Team::Enemy)) Kill(h);  // those still standing (wrecks go after 45 s)
     EXPECT_EQ(Headline(gm), "ПОБЕДА!");
     EXPECT_EQ(Paid(), 250);
+    EXPECT_EQ(gm.Kills(), 5);
+    EXPECT_GE(gm.BattleCoins(), 250) << "the win and any streak coins";
+    EXPECT_GE(gm.BattleXp(), 250);
 }
 
 TEST_F(BattleModes, BossThePlayerOutlastsAsTheBoss) {
@@ -456,7 +459,13 @@ TEST_F(BattleModes, BossThePlayerOutlastsAsTheBoss) {
 TEST_F(BattleModes, BossWithoutItsModelIsATankWith25000HitPoints) {
     bool warned = false;
     GameManager& gm = BossBattle(
-        *this, false, [this]() -> GameManager& { return Battle(GameMode::Boss); }, &warned);
+        *this, false,
+        [this]() -> GameManager& {
+            if (!GameManager::Instance()) GameBootstrap::Boot(sim.GetScene());
+            sim.GetScene().GetTemplates().Unregister(RobotBossFactory::TemplateName);
+            return Battle(GameMode::Boss);
+        },
+        &warned);
     EXPECT_TRUE(warned) << "the missing model is logged";
     EXPECT_EQ(sim.GetScene().FindObject("RobotBoss"), nullptr);
     std::vector<Health*> enemies = Side(Team::Enemy);
@@ -476,15 +485,11 @@ TEST_F(BattleModes, BossWithoutItsModelIsATankWith25000HitPoints) {
 }
 
 TEST_F(BattleModes, BossWithItsModelIsTheWalkingMech) {
-    // A 2.5 m box stands in for the imported model the game does not ship.
-    sim.GetScene().GetTemplates().Register(RobotBossFactory::TemplateName, [](eng::Scene& s) {
-        eng::SceneObject* root = s.Create("Mech");
-        eng::SceneObject* box = eng::CreatePrimitive(s, eng::PrimitiveType::Box, "Body", true);
-        box->GetTransform().SetParent(&root->GetTransform(), false);
-        box->GetTransform().SetLocalScale(Vec3(2, 2.5f, 2));
-        return root;
-    });
-    GameManager& gm = BossBattle(*this, false, [this]() -> GameManager& { return Battle(GameMode::Boss); });
+    // The game's own mech, registered when the game starts.
+    bool warned = true;
+    GameManager& gm = BossBattle(
+        *this, false, [this]() -> GameManager& { return Battle(GameMode::Boss); }, &warned);
+    EXPECT_FALSE(warned);
     eng::SceneObject* boss = sim.GetScene().FindObject("RobotBoss");
     ASSERT_NE(boss, nullptr);
     ASSERT_NE(boss->Get<BossMech>(), nullptr);
@@ -501,10 +506,10 @@ TEST_F(BattleModes, BossWithItsModelIsTheWalkingMech) {
         << "it walks at the nearest tank";
     const Vec3 b = boss->GetTransform().Position(), t = mech->target->GetTransform().Position();
     EXPECT_LT(std::hypot(b.x - t.x, b.z - t.z), 16.5f) << "and stands within 16 m of it";
+    ASSERT_NE(mech->anim.Get(), nullptr) << "the model's animation";
     Kill(boss->Get<Health>());
     EXPECT_EQ(Headline(gm), "ПОБЕДА!");
     EXPECT_EQ(Paid(), 250);
-    sim.GetScene().GetTemplates().Unregister(RobotBossFactory::TemplateName);
 }
 
 TEST_F(BattleModes, BossSurvivingTheClockIsADefeatWhenThePlayerHunts) {

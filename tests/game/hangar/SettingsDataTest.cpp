@@ -19,6 +19,7 @@ TEST_F(SettingsDataTest, FreshInstallDefaultsByPlatform) {
         EXPECT_EQ(SettingsData::CrosshairStyle, 0);
         EXPECT_EQ(SettingsData::CrosshairColor, 0);
         EXPECT_EQ(SettingsData::TouchUI, mobile);
+        EXPECT_EQ(SettingsData::AIDifficulty, Difficulty::Normal);
     }
     EXPECT_FLOAT_EQ(SettingsData::AimFactor(), 3.0f);
     EXPECT_FLOAT_EQ(SettingsData::ScopeFactor(), 1.4f);
@@ -26,8 +27,9 @@ TEST_F(SettingsDataTest, FreshInstallDefaultsByPlatform) {
 
 TEST_F(SettingsDataTest, StoredValuesAreTakenAsTheyAre) {
     WriteFile(
-        R"({"set_lang":5,"set_touch":2,"set_chColor":12,"set_chStyle":9,"set_sensAim":0.0,"set_sensScope":10.0})");
+        R"({"set_lang":5,"set_touch":2,"set_chColor":12,"set_chStyle":9,"set_sensAim":0.0,"set_sensScope":10.0,"set_diff":7})");
     SettingsData::Load(true);
+    EXPECT_EQ(SettingsData::AIDifficulty, Difficulty::Normal) << "an unknown level reads as Normal";
     EXPECT_FALSE(SettingsData::TouchUI) << "only 1 means on";
     EXPECT_EQ(SettingsData::CrosshairStyle, 9);
     EXPECT_EQ(Loc::T("ру", "en", "zh"), "ру") << "unknown language reads as Russian";
@@ -75,10 +77,12 @@ TEST_F(SettingsDataTest, SaveWritesEveryKeyOnlyAfterLoad) {
     SettingsData::TouchUI = true;
     SettingsData::Language = Lang::ZH;
     SettingsData::InterfaceSize = 120;
+    SettingsData::AIDifficulty = Difficulty::Hard;
     SettingsData::Save();
     const auto saved = ReadFile();
-    EXPECT_EQ(saved.size(), 9u);
+    EXPECT_EQ(saved.size(), 10u);
     EXPECT_EQ(saved["set_uiSize"], 120);
+    EXPECT_EQ(saved["set_diff"], 2);
     EXPECT_EQ(saved["set_fireKey"], 'f');
     EXPECT_EQ(saved["set_touch"], 1);
     EXPECT_EQ(saved["set_lang"], 2);
@@ -87,6 +91,7 @@ TEST_F(SettingsDataTest, SaveWritesEveryKeyOnlyAfterLoad) {
     SettingsData::Load(false);
     EXPECT_EQ(SettingsData::FireKey, 'f');
     EXPECT_TRUE(SettingsData::TouchUI);
+    EXPECT_EQ(SettingsData::AIDifficulty, Difficulty::Hard);
     EXPECT_EQ(SettingsData::InterfaceSize, 120);
 }
 

@@ -3,6 +3,7 @@
 #include "game/hangar/SettingsData.h"
 #include "game/hud/HudText.h"
 #include "game/input/KeyBindings.h"
+#include "game/tank/TankStats.h"
 
 namespace game {
 namespace {
@@ -49,10 +50,18 @@ TEST(HudTextTest, TileShowsTheWholeSecondsLeftRoundedUp) {
         EXPECT_EQ(HudText::TileSeconds(1 - left / cooldown, cooldown), shown) << left;
 }
 
-TEST(HudTextTest, SpeedIsTwelveTimesTheAbsoluteDrivingSpeed) {
-    EXPECT_EQ(HudText::Speed(-2.5f), "30");
-    EXPECT_EQ(HudText::Speed(7), "84");
+TEST(HudTextTest, SpeedIsSixTimesTheAbsoluteDrivingSpeed) {
+    EXPECT_EQ(HudText::Speed(-2.5f), "15");
+    EXPECT_EQ(HudText::Speed(7), "42");
+    // A T-34 at its driving top speed shows its catalogue speed.
+    EXPECT_EQ(HudText::Speed(TankStats::T34.MaxSpeedUp(0) * 0.6f), "55");
     EXPECT_EQ(HudText::Speed(0), "0");
+}
+
+TEST(HudTextTally, TheEndScreenSaysWhatTheBattleEarnedBesideTheBalance) {
+    EXPECT_EQ(HudText::EndTally(500, 300, 400, 5, 12345, "R"),
+              "Очки: 500\nЗа бой: +300 монет · +400 опыта · уничтожено врагов: 5\nМонеты: 12345\n\n"
+              "Нажмите R — выйти в ангар");
 }
 
 TEST(HudTextTest, KeyNamesFollowTheBindings) {

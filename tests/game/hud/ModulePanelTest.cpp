@@ -23,7 +23,7 @@ TEST_F(ModulePanelTest, ModelIsRebuiltOnlyWhenTheSelectionChanges) {
     eng::SceneObject* first = panel.Model();
     ASSERT_NE(first, nullptr);
     eng::Ref<eng::SceneObject> firstRef = first;
-    EXPECT_EQ(panel.BuiltFor(), GarageData::SelectedIndex());
+    EXPECT_EQ(panel.BuiltFor(), TankStats::All[GarageData::SelectedIndex()]);
     EXPECT_EQ(first->GetTransform().Position(), ModulePanel::kModelPos);
     EXPECT_EQ(first->GetTransform().Parent(), &panel.GetTransform()) << "spared by scene clears";
     EXPECT_NE(first->Get<HangarSpin>(), nullptr);
@@ -49,8 +49,15 @@ TEST_F(ModulePanelTest, ModelIsRebuiltOnlyWhenTheSelectionChanges) {
     sim.Step();
     EXPECT_FALSE(firstRef) << "the old model is gone";
     EXPECT_NE(panel.Model(), nullptr);
-    EXPECT_EQ(panel.BuiltFor(), 2);
+    EXPECT_EQ(panel.BuiltFor(), TankStats::All[2]);
     EXPECT_EQ(panel.PanelCamera(), cam) << "the camera is made once";
+
+    // Destroy hands the player the DINO whatever the garage holds: the panel shows that tank.
+    gm->EnterHangar();
+    StartBattle(GameManager::GameMode::Destroy);
+    sim.Step();
+    EXPECT_EQ(panel.BuiltFor(), &TankStats::DINO);
+    EXPECT_EQ(&ModulePanel::Shown(*gm), &TankStats::DINO);
 }
 
 TEST_F(ModulePanelTest, StatesAndColours) {

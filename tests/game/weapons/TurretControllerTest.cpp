@@ -70,6 +70,29 @@ TEST_F(TurretControllerTest, SingleShotGunFiresEveryCooldownWhileHeld) {
     EXPECT_LT(t->heat, 0.18f);
 }
 
+TEST_F(TurretControllerTest, ATapShorterThanAFrameFiresOnceWhenTheGunIsReady) {
+    TurretController* t = Build(sim);
+    sim.Step();
+    const auto tap = [&] {
+        sim.PressMouse();
+        sim.ReleaseMouse();  // both before the frame sees the button
+        sim.Step();
+    };
+    tap();
+    const double first = t->lastFireTime;
+    EXPECT_GE(first, 0) << "a ready gun fires at once";
+    sim.StepSeconds(0.3);
+    tap();  // while reloading
+    sim.StepSeconds(0.5);
+    EXPECT_EQ(t->lastFireTime, first) << "not before the reload";
+    sim.StepSeconds(0.6);
+    // Heat stretches the 1.3 s reload a little, and cools meanwhile.
+    EXPECT_NEAR(t->lastFireTime - first, t->fireCooldown, 0.15) << "the press waited for the gun";
+    const double second = t->lastFireTime;
+    sim.StepSeconds(3);
+    EXPECT_EQ(t->lastFireTime, second) << "one press, one shot";
+}
+
 TEST_F(TurretControllerTest, HeatStretchesAShortReloadToTheSecondShotAt0511) {
     eng::Sim fine{0.001f};
     TurretController* t = Build(fine);

@@ -9,6 +9,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/world/MapBuilder.h"
 #include "game/world/MapScenery.h"
 #include "game/world/Weather.h"
@@ -143,6 +145,71 @@ TEST_F(MapBuilderTest, TerrainColliderIsTheHeightFunction) {
             }
             EXPECT_TRUE(found) << x << " " << z;
         }
+}
+
+// The drawn terrain: tiles that together are the collider's grid, each with coarser meshes whose
+// points lie on the height function and whose skirts hang below every edge.
+TEST_F(MapBuilderTest, TerrainTilesCoverTheGridAndCoarserOnesStayOnTheGround) {
+    MapBuilder::Build(scene);
+    std::vector<eng::SceneObject*> tiles;
+    for (const eng::Transform* child : Named("Terrain").at(0)->GetTransform().Children())
+        tiles.push_back(&child->Object());
+    ASSERT_EQ(tiles.size(), static_cast<size_t>(MapBuilder::TerrainTiles * MapBuilder::TerrainTiles));
+    eng::SceneObject* terrain = Named("Terrain").at(0);
+    EXPECT_EQ(terrain->Get<eng::MeshRenderer>(), nullptr) << "drawn by its tiles";
+    size_t surface = 0;
+    for (eng::SceneObject* tile : tiles) {
+        EXPECT_EQ(tile->GetTransform().Parent(), &terrain->GetTransform());
+        EXPECT_EQ(tile->Get<eng::Collider>(), nullptr);
+        const auto* r = tile->Get<eng::MeshRenderer>();
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->Lods().size(), 2u);
+        const eng::Mesh& fine = *r->GetMesh();
+        int previous = fine.TriangleCount();
+        for (const auto& lod : r->Lods()) {
+            EXPECT_LT(lod.mesh->TriangleCount(), previous);
+            previous = lod.mesh->TriangleCount();
+            // Within the fine mesh's bounds (culling uses those), and every point on the ground
+            // or on a skirt straight below it.
+            const eng::Bounds& b = fine.GetBounds();
+            for (const Vec3& v : lod.mesh->Vertices()) {
+                EXPECT_TRUE(v.x >= b.min.x - 1e-3f && v.x <= b.max.x + 1e-3f && v.z >= b.min.z - 1e-3f &&
+                            v.z <= b.max.z + 1e-3f && v.y >= b.min.y - 1e-3f);
+                const float ground = MapBuilder::Height(v.x, v.z), drop = ground - v.y;
+                EXPECT_TRUE(std::abs(drop) < 1e-3f || std::abs(drop - 1.5f) < 1e-3f) << v.x << " " << v.z;
+            }
+        }
+        // The fine mesh: one tile's share of the grid's cells plus a skirt of two triangles per
+        // edge cell.
+        const int cells = MapBuilder::GRID / MapBuilder::TerrainTiles;
+        EXPECT_EQ(fine.TriangleCount(), cells * cells * 2 + 4 * cells * 2);
+        surface += static_cast<size_t>(cells * cells * 2);
+    }
+    EXPECT_EQ(surface, static_cast<size_t>(MapBuilder::GRID * MapBuilder::GRID * 2));
+    // Normals of the whole grid: a tile's edge shades as its neighbour's.
+    const auto* a = tiles[0]->Get<eng::MeshRenderer>()->GetMesh().get();
+    const auto* b = tiles[1]->Get<eng::MeshRenderer>()->GetMesh().get();
+    const int m = MapBuilder::GRID / MapBuilder::TerrainTiles + 1;
+    for (int row = 0; row < m; ++row) {
+        const size_t ia = static_cast<size_t>(row * m + m - 1), ib = static_cast<size_t>(row * m);
+        EXPECT_NEAR(a->Vertices()[ia].x, b->Vertices()[ib].x, 1e-4f);
+        EXPECT_NEAR(glm::dot(a->Normals()[ia], b->Normals()[ib]), 1.0f, 1e-5f) << row;
+    }
+}
+
+TEST(MeshRendererLods, TheCoarsestReachedByTheDistance) {
+    eng::MeshRenderer r;
+    auto fine = std::make_shared<eng::Mesh>(), mid = std::make_shared<eng::Mesh>(),
+         coarse = std::make_shared<eng::Mesh>();
+    r.SetMesh(fine);
+    EXPECT_EQ(r.MeshAt(500), fine.get());
+    r.SetLods({{30, mid}, {70, coarse}});
+    EXPECT_EQ(r.MeshAt(0), fine.get());
+    EXPECT_EQ(r.MeshAt(29.9f), fine.get());
+    EXPECT_EQ(r.MeshAt(30), mid.get());
+    EXPECT_EQ(r.MeshAt(100), coarse.get());
+    r.SetMesh(fine);
+    EXPECT_TRUE(r.Lods().empty()) << "a new mesh drops the old stand-ins";
 }
 
 // The first draw of a seeded build chooses the layout: find a seed for each.

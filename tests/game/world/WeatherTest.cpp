@@ -73,7 +73,7 @@ TEST(Weather, AppliesLightFogAndCameraBackground) {
     // and shows the sky again.
     Weather::Current = WeatherKind::Night;
     Weather::Apply(scene, nullptr);
-    EXPECT_EQ(rs.ambientLight, eng::Color(0.16f, 0.18f, 0.24f, 1));
+    EXPECT_EQ(rs.ambientLight, eng::Color(0.22f, 0.25f, 0.35f, 1)) << "a readable night";
     EXPECT_FLOAT_EQ(rs.fogDensity, 0.012f);
     Weather::Current = WeatherKind::Clear;
     Weather::Apply(scene, sun);

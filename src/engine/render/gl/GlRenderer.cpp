@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -54,7 +56,30 @@ struct GlRenderer::CameraView {
     Mat4 viewProj;
     Vec3 eye;
     Plane frustum[6];
+    // Nothing farther than this is submitted: past it the fog leaves only its own colour, and
+    // the camera's background is (nearly) that colour.
+    float farthest = std::numeric_limits<float>::infinity();
+
+    // False when a sphere lies wholly outside the frustum.
+    bool Sees(Vec3 centre, float radius) const {
+        for (const Plane& p : frustum)
+            if (glm::dot(p.n, centre) + p.d < -radius) return false;
+        return true;
+    }
 };
+
+namespace {
+
+// The distance at which exp^2 fog leaves less than half a step of 255 of a surface's colour.
+float FogOpaqueDistance(float density) { return density > 0 ? std::sqrt(std::log(2.0f * 255)) / density : 0; }
+
+bool NearlySameColour(Color a, Color b) {
+    constexpr float kTolerance = 6.0f / 255;  // the weathers' fog and background differ by up to 5
+    return std::abs(a.r - b.r) <= kTolerance && std::abs(a.g - b.g) <= kTolerance &&
+           std::abs(a.b - b.b) <= kTolerance;
+}
+
+}  // namespace
 
 size_t GlRenderer::BatchKeyHash::operator()(const BatchKey& k) const {
     const size_t a = std::hash<const void*>()(k.mesh), b = std::hash<const void*>()(k.texture);
@@ -152,6 +177,9 @@ void GlRenderer::RenderCamera(const Camera& camera, const RenderWorld& world, co
     view.viewProj = camera.ProjectionMatrix(float(w) / float(h)) * camera.ViewMatrix();
     view.eye = camera.GetTransform().Position();
     ExtractFrustum(view.viewProj, view.frustum);
+    if (settings.fog && settings.fogDensity > 0 && camera.clear == Camera::Clear::SolidColor &&
+        NearlySameColour(camera.background, settings.fogColor))
+        view.farthest = FogOpaqueDistance(settings.fogDensity);
 
     glDepthMask(GL_TRUE);
     switch (camera.clear) {
@@ -160,8 +188,8 @@ void GlRenderer::RenderCamera(const Camera& camera, const RenderWorld& world, co
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case Camera::Clear::Sky:
+            // The sky is drawn after the opaque surfaces, where they left the far depth.
             glClear(GL_DEPTH_BUFFER_BIT);
-            DrawSky(view, settings);
             break;
         case Camera::Clear::DepthOnly:
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -178,6 +206,7 @@ void GlRenderer::RenderCamera(const Camera& camera, const RenderWorld& world, co
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     DrawBatches(view, settings, world, false);
+    if (camera.clear == Camera::Clear::Sky) DrawSky(view, settings);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -206,15 +235,14 @@ void GlRenderer::Collect(const RenderWorld& world, const CameraView& view) {
         const float scale =
             std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
         const float radius = glm::length(bounds.Extents()) * scale;
-        bool inside = true;
-        for (const Plane& p : view.frustum)
-            if (glm::dot(p.n, centre) + p.d < -radius) {
-                inside = false;
-                break;
-            }
-        if (!inside) {
+        const float distance = std::max(0.0f, glm::distance(centre, view.eye) - radius);
+        if (distance > view.farthest || !view.Sees(centre, radius)) {
             ++stats.culled;
             continue;
+        }
+        if (!r->Lods().empty()) {
+            mesh = r->MeshAt(distance);
+            if (!mesh->Valid()) continue;
         }
 
         const BatchKey key{mesh, mat->MainTexture().get(), static_cast<int>(mat->GetShader().Kind()),
@@ -269,6 +297,7 @@ void GlRenderer::Collect(const RenderWorld& world, const CameraView& view) {
 
 void GlRenderer::SetFrameUniforms(GlProgram& program, const CameraView& view, const RenderSettings& settings,
                                   const RenderWorld& world) {
+    // Lights are gathered once per camera; the programs take the same ones.
     program.Use();
     glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
     glUniform3f(program.Uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
@@ -284,8 +313,9 @@ void GlRenderer::SetFrameUniforms(GlProgram& program, const CameraView& view, co
     for (const Light* l : world.Lights()) {
         if (l->type == Light::Type::Directional) {
             if (!sun || l->intensity > sun->intensity) sun = l;
-        } else if (l->range > 0) {
-            // Nearest first, measured to the edge of the light's reach.
+        } else if (l->range > 0 && view.Sees(l->GetTransform().Position(), l->range)) {
+            // Only lights that can reach something in view (the shader loops over them per
+            // pixel); nearest first, measured to the edge of the light's reach.
             points.emplace_back(glm::distance(l->GetTransform().Position(), view.eye) - l->range, l);
         }
     }
@@ -369,7 +399,9 @@ void GlRenderer::DrawBatches(const CameraView& view, const RenderSettings& setti
 }
 
 void GlRenderer::DrawSky(const CameraView& view, const RenderSettings& settings) {
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane with the depth test on: only pixels no opaque surface covered are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -385,6 +417,8 @@ void GlRenderer::DrawSky(const CameraView& view, const RenderSettings& settings)
     ++stats.drawCalls;
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::DrawRibbons(const RenderWorld& world, const CameraView& view,

@@ -1,0 +1,205 @@
+// The levels above Easy: the gun laid on a lower target, the lead on a crossing one, the circle
+// inside stopRange, the retreat when badly hurt and the quarry that runs. A few seconds of game
+// time each, on a flat ground box with the real physics world under a bare game state in battle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "../flow/GameManagerPeer.h"
+#include "../weapons/TankFixture.h"
+#include "engine/app/Sim.h"
+#include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/ai/EnemyAI.h"
+#include "game/flow/TankRegistry.h"
+#include "game/hangar/SettingsData.h"
+#include "game/tank/Consumables.h"
+#include "game/tank/Health.h"
+#include "game/tank/TankStats.h"
+#include "game/world/MapBuilder.h"
+#include "game/world/SceneFactory.h"
+#include "game/world/Weather.h"
+
+namespace game {
+namespace {
+
+using eng::Vec3;
+using testing::TankFixture;
+
+float Flat(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+class EnemyAIDifficulty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TankRegistry::Clear();
+        MapBuilder::Bushes.clear();
+        MapBuilder::SpeedPatches.clear();
+        Weather::Current = WeatherKind::Clear;
+        eng::Random::Seed(11);
+        GameManagerTestPeer::BareBattle(Scene());
+        Box("Terrain", {0, -0.5f, 0}, {400, 1, 400});
+    }
+    void TearDown() override {
+        Scene().Clear();
+        Scene().DestroyNow(Scene().FindObject("GameManager"));
+        TankRegistry::Clear();
+        SettingsData::AIDifficulty = Difficulty::Normal;
+    }
+    eng::Scene& Scene() { return sim.GetScene(); }
+    void Box(const char* name, Vec3 center, Vec3 size) {
+        eng::SceneObject* o = Scene().Create(name);
+        o->GetTransform().SetPosition(center);
+        o->Add<eng::BoxCollider>(size);
+    }
+    // A computer tank made at difficulty `d`, as the settings hand it over.
+    EnemyAI* Enemy(Difficulty d, Vec3 pos, const TankStats& stats = TankStats::T34) {
+        SettingsData::AIDifficulty = d;
+        eng::SceneObject* t = SceneFactory::BuildAITank(Scene(), pos, Team::Enemy, stats, 0, "Бот");
+        EnemyAI* ai = t->Get<EnemyAI>();
+        EXPECT_EQ(ai->difficulty, d);
+        return ai;
+    }
+    TankFixture Target(Vec3 pos) { return TankFixture::Make(Scene(), Team::Player, pos, 1e6f); }
+
+    eng::Sim sim{0.02f};
+};
+
+TEST_F(EnemyAIDifficulty, NormalLaysTheGunOnALowerTargetWhereEasyShootsOverIt) {
+    // The shooter stands on a 2.5 m bank, the target 40 m off on the plain below: about 4.5
+    // degrees down, inside the gun's 5 degrees of depression.
+    for (Difficulty d : {Difficulty::Easy, Difficulty::Normal}) {
+        SCOPED_TRACE(static_cast<int>(d));
+        Box("Terrain", {0, 1.25f, 0}, {10, 2.5f, 10});
+        EnemyAI* ai = Enemy(d, {0, 3.0f, 0});
+        ai->stopRange = 1000;
+        TankFixture t = Target({0, 0.6f, 40});
+        sim.StepSeconds(12);
+        const float pitch = ai->gun->GetTransform().Forward().y;
+        if (d == Difficulty::Easy) {
+            EXPECT_NEAR(pitch, 0, 1e-3f) << "level gun";
+            EXPECT_FLOAT_EQ(t.health->current, 1e6f) << "every shell flies over";
+        } else {
+            EXPECT_LT(pitch, -0.05f) << "gun pointed down";
+            EXPECT_LT(t.health->current, 1e6f) << "hit from the bank";
+        }
+        Scene().Clear();
+        TankRegistry::Clear();
+        Box("Terrain", {0, -0.5f, 0}, {400, 1, 400});
+    }
+}
+
+TEST_F(EnemyAIDifficulty, TheAimErrorShrinksWhileTheTargetStandsStill) {
+    EnemyAI* ai = Enemy(Difficulty::Normal, {0, 0.5f, 0});
+    ai->stopRange = 1000;
+    TankFixture t = Target({0, 0.7f, 40});
+    sim.StepSeconds(1);
+    EXPECT_GT(ai->TargetStillSeconds(), 0.5f);
+    t.body->SetVelocity({6, 0, 0});
+    sim.StepSeconds(1);
+    EXPECT_FLOAT_EQ(ai->TargetStillSeconds(), 0);
+    EXPECT_NEAR(ai->TargetVelocity().x, 6, 0.5f);
+}
+
+TEST_F(EnemyAIDifficulty, HardLeadsACrossingTargetThatNormalMisses) {
+    // A slow shell (60 m/s) at a target crossing at 8 m/s 40 m away: it moves over 5 m while
+    // the shell flies. The aim error is off so that only the lead differs.
+    for (Difficulty d : {Difficulty::Normal, Difficulty::Hard}) {
+        SCOPED_TRACE(static_cast<int>(d));
+        EnemyAI* ai = Enemy(d, {0, 0.5f, 0});
+        ai->stopRange = 1000;
+        ai->aimError = 0;
+        ai->projectileSpeed = 60;
+        ai->fireCooldown = 1;
+        ai->turretTurnSpeed = 90;
+        TankFixture t = Target({-30, 0.7f, 40});
+        t.body->SetVelocity({8, 0, 0});
+        sim.StepSeconds(7);
+        if (d == Difficulty::Hard)
+            EXPECT_LT(t.health->current, 1e6f) << "led shells hit";
+        else
+            EXPECT_FLOAT_EQ(t.health->current, 1e6f) << "shells land behind it";
+        Scene().Clear();
+        TankRegistry::Clear();
+        Box("Terrain", {0, -0.5f, 0}, {400, 1, 400});
+    }
+}
+
+TEST_F(EnemyAIDifficulty, InsideStopRangeOnlyHardKeepsMoving) {
+    for (Difficulty d : {Difficulty::Easy, Difficulty::Normal, Difficulty::Hard}) {
+        SCOPED_TRACE(static_cast<int>(d));
+        EnemyAI* ai = Enemy(d, {0, 0.5f, 0});
+        TankFixture t = Target({0, 0.6f, 10});
+        sim.StepSeconds(2);  // turned onto its circle
+        const Vec3 start = ai->rb->Position();
+        float nearest = 1e9f, farthest = 0;
+        for (int i = 0; i < 300; ++i) {
+            sim.Step();
+            const float r = Flat(ai->rb->Position(), t.root->GetTransform().Position());
+            nearest = std::min(nearest, r);
+            farthest = std::max(farthest, r);
+        }
+        const float moved = Flat(ai->rb->Position(), start);
+        if (d == Difficulty::Hard) {
+            EXPECT_GT(moved, 8) << "circles";
+            EXPECT_GT(nearest, 5) << "keeps its distance";
+            EXPECT_LT(farthest, ai->stopRange + 2) << "stays close";
+        } else {
+            EXPECT_LT(moved, 0.05f) << "parks";
+        }
+        Scene().Clear();
+        TankRegistry::Clear();
+        Box("Terrain", {0, -0.5f, 0}, {400, 1, 400});
+    }
+}
+
+TEST_F(EnemyAIDifficulty, HardBacksAwayBelowThirtyPercentStillFiring) {
+    for (float share : {1.0f, 0.25f}) {
+        SCOPED_TRACE(share);
+        EnemyAI* ai = Enemy(Difficulty::Hard, {0, 0.5f, 0});
+        ai->myHealth->current = share * ai->myHealth->maxHealth;
+        ai->fireCooldown = 1;
+        ai->Object().Get<Consumables>()->autoUse = false;  // no smoke to hide in
+        TankFixture t = Target({0, 0.6f, 25});
+        sim.StepSeconds(4);
+        const float r = Flat(ai->rb->Position(), t.root->GetTransform().Position());
+        if (share < ai->retreatFraction) {
+            EXPECT_TRUE(ai->Retreating());
+            EXPECT_GT(r, 28) << "backed off";
+            EXPECT_LT(t.health->current, 1e6f) << "and kept hitting";
+            EXPECT_NEAR(std::remainder(ai->yaw, 360.0f), 0, 10) << "hull still towards the target";
+        } else {
+            EXPECT_FALSE(ai->Retreating());
+            EXPECT_LT(r, 20) << "closes in";
+        }
+        Scene().Clear();
+        TankRegistry::Clear();
+        Box("Terrain", {0, -0.5f, 0}, {400, 1, 400});
+    }
+}
+
+TEST_F(EnemyAIDifficulty, TheQuarryFleesFromNormalOnAndKeepsOffTheEdge) {
+    for (Difficulty d : {Difficulty::Easy, Difficulty::Normal}) {
+        SCOPED_TRACE(static_cast<int>(d));
+        EnemyAI* ai = Enemy(d, {40, 0.5f, 0}, TankStats::X47);
+        ai->noFire = true;
+        TankFixture hunter = Target({40, 0.6f, 25});  // straight ahead
+        sim.StepSeconds(12);
+        const Vec3 p = ai->rb->Position();
+        const float r = Flat(p, hunter.root->GetTransform().Position());
+        if (d == Difficulty::Easy) {
+            EXPECT_LT(r, ai->stopRange + 1) << "drives up to the hunter";
+        } else {
+            EXPECT_GT(r, 40) << "ran";
+            EXPECT_LT(std::abs(p.x), EnemyAI::kPlayLimit - 2) << "not pinned against the edge";
+            EXPECT_LT(std::abs(p.z), EnemyAI::kPlayLimit - 2);
+        }
+        Scene().Clear();
+        TankRegistry::Clear();
+        Box("Terrain", {0, -0.5f, 0}, {400, 1, 400});
+    }
+}
+
+}  // namespace
+}  // namespace game
