@@ -11,6 +11,8 @@ packages=(
   libglm-dev libfmt-dev nlohmann-json3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  # bronya-sim's tests parse the report page and render its charts to PNG
+  libxml2-utils librsvg2-bin
   # the package checks: CPack's library scan, lintian, the desktop entry, metainfo and unit checks
   file lintian desktop-file-utils appstream systemd man-db
   # make fuzz: libFuzzer comes with clang's runtime, which clang only recommends, so it is named.

@@ -9,6 +9,8 @@
 #include "engine/core/Scene.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
+#include "game/input/TouchControls.h"
+#include "game/net/NetGame.h"
 #include "game/world/SceneFactory.h"
 
 int main(int argc, char** argv) {
@@ -44,6 +46,12 @@ int main(int argc, char** argv) {
         }
     }
     if (parsed.options.seed) eng::Random::Seed(*parsed.options.seed);
+    if (!parsed.options.server.empty()) {  // straight into the online arena
+        game::NetGame::ServerIp = parsed.options.serverHost;
+        game::NetGame::ServerPort = static_cast<uint16_t>(parsed.options.serverPort);
+        game::NetGame::Active = true;
+    }
+    game::TouchControls::DebugTouch = parsed.options.debugTouch;
 
     // --battle asks for its battle once, right after the first hangar; later reloads (the
     // online arena and back) boot into the hangar as usual.

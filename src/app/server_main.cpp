@@ -8,7 +8,9 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "engine/net/NetworkManager.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "game/net/NetGame.h"
 
 int main(int argc, char** argv) {
     eng::App::InstallStopSignals();
@@ -42,6 +44,9 @@ int main(int argc, char** argv) {
     engine.Start();
     eng::Log::Info("server starting on {}:{} for at most {} players", options.bind, options.port,
                    options.maxPlayers);
+    if (!game::NetGame::BootServer(engine.GetScene(), options.bind, static_cast<uint16_t>(options.port),
+                                   options.maxPlayers))
+        return 1;
 
     using Clock = std::chrono::steady_clock;
     const auto step =
@@ -53,6 +58,8 @@ int main(int argc, char** argv) {
         next += step;
         std::this_thread::sleep_until(next);
     }
+    // Tell the clients (a disconnect reaches them within a quarter of a second).
+    if (eng::NetworkManager* m = game::NetGame::Transport()) m->Shutdown(true);
     eng::Log::Info("server stopped");
     return 0;
 }

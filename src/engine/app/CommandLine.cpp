@@ -186,6 +186,7 @@ const OptionTable<AppOptions>& AppTable() {
              o.frameCap = static_cast<int>(n);
              return std::string();
          }},
+        Flag("--debug-touch", "show the touches and the touch layer's values", &O::debugTouch),
         Text("--render-icon", "FILE", "draw the game's icon (the hangar's tank) to FILE as PNG and exit",
              &O::renderIcon),
         {"--size", "N",
@@ -212,7 +213,7 @@ const OptionTable<ServerOptions>& ServerTable() {
              return std::string();
          }},
         Int("--port", "N", fmt::format("UDP port (default {})", kDefaultArenaPort), &O::port, 1, 65535),
-        Int("--max-players", "N", "most players at once, 1 to 256 (default 16)", &O::maxPlayers, 1, 256),
+        Int("--max-players", "N", "most players at once, 1 to 64 (default 16)", &O::maxPlayers, 1, 64),
         Text("--data-dir", "DIR", "where server data is kept (a directory)", &O::dataDir),
         Int("--frames", "N", "stop after N fixed steps", &O::frames, 0, 1'000'000'000),
     };

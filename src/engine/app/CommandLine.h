@@ -38,6 +38,7 @@ struct AppOptions {
     std::string battle;  // battle mode to start right after the hangar, by name
     std::optional<uint64_t> seed;
     std::string screenshot;  // PNG of the last frame
+    bool debugTouch = false;  // draw the touch layer's diagnostic overlay
     std::string stats;       // one JSON line of frame statistics per second goes here
     std::optional<int> frameCap;  // frames per second, 0 unlimited; overrides the game's setting
     std::string renderIcon;  // draw the game's icon into this PNG and exit

@@ -2,9 +2,11 @@
 
 #include <chrono>
 
-#include "engine/app/FrameStats.h"
-#include "engine/render/RenderStats.h"
 #include "engine/app/App.h"
+#include "engine/app/FrameStats.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/DevicePrefs.h"
+#include "engine/render/RenderStats.h"
 
 namespace eng {
 namespace {
@@ -21,7 +23,26 @@ void Engine::Frame(float unscaledSeconds) {
     const auto start = Clock::now();
     Input& input = scene.GetInput();
     Time& time = scene.GetTime();
+    // A stop asked for during a long part of the frame (a battle's set-up, a large window's
+    // picture) ends the frame there: the rest would only delay it.
+    auto stopping = [&input] {
+        if (!App::StopRequested()) return false;
+        input.EndFrame();
+        return true;
+    };
     platform.PollEvents(input);
+
+    if (input.EnteredBackground()) Log::Info("the application went to the background");
+    if (input.EnteredForeground()) Log::Info("the application is back in the foreground");
+    if (input.LowMemory()) Log::Warn("the system is short of memory; dropping caches that can be rebuilt");
+    scene.SystemsAppEvents();
+    // In the background only the frame in which it went there runs (so that the game can pause
+    // and save); after that the frames are empty until it comes back.
+    const bool background = input.InBackground();
+    if (background && !input.EnteredBackground()) {
+        input.EndFrame();
+        return;
+    }
 
     time.BeginFrame(unscaledSeconds);
     while (time.BeginFixedStep()) {
@@ -34,17 +55,17 @@ void Engine::Frame(float unscaledSeconds) {
     scene.LateUpdatePass();
     scene.FlushDestroys();
     scene.SystemsFrameEnd();
+    // After the game's own reaction, so that whatever it stored on the way out is on disk.
+    if (input.EnteredBackground()) DevicePrefs().Save();
     const auto updated = Clock::now();
-    // A stop asked for during a long step: the picture of this frame would only delay it.
-    if (App::StopRequested()) {
-        input.EndFrame();
-        return;
-    }
+    if (stopping()) return;
 
-    // Out of sight nothing is drawn; the GUI's logic still runs.
-    const bool shown = !platform.Hidden();
+    // Out of sight (a hidden window, an app in the background) nothing is drawn; the GUI's logic
+    // still runs.
+    const bool shown = !platform.Hidden() && !background;
     if (shown) platform.Render(scene);
     const auto rendered = Clock::now();
+    if (stopping()) return;
     scene.SystemsBeforeGui();
     scene.GuiPass();
     scene.SystemsAfterGui();

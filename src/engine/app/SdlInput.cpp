@@ -14,6 +14,8 @@ int SdlInput::KeyCode(int32_t k) {
     switch (k) {
         case SDLK_KP_ENTER:
             return Key::KeypadEnter;
+        case SDLK_AC_BACK:  // a phone's back button
+            return Key::Escape;
         case SDLK_UP:
             return Key::UpArrow;
         case SDLK_DOWN:
@@ -110,13 +112,35 @@ void SdlInput::BeginFrame(Input& input) {
     input.SetTouches(std::move(touches));
 }
 
+void SdlInput::CancelTouches(Input& input) {
+    input.CancelTouches();
+    fingers.clear();
+    deferredEnds.clear();
+}
+
 void SdlInput::Handle(const SDL_Event& e, Input& input) {
     switch (e.type) {
         case SDL_QUIT:
+        case SDL_APP_TERMINATING:
             input.RequestQuit();
             break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            input.ReleaseAll();
+            CancelTouches(input);
+            input.SetBackground(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            input.SetBackground(false);
+            break;
+        case SDL_APP_LOWMEMORY:
+            input.ReportLowMemory();
+            break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAll();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                input.ReleaseAll();
+                CancelTouches(input);
+            }
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) input.RequestQuit();
             break;
         case SDL_KEYDOWN:
@@ -133,6 +157,8 @@ void SdlInput::Handle(const SDL_Event& e, Input& input) {
             input.AddText(e.text.text);
             break;
         case SDL_MOUSEMOTION:
+            // SDL also reports every touch as a mouse; the touches arrive as fingers already.
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             if (SDL_GetRelativeMouseMode()) {
                 const float sx = float(pixelW) / float(windowW), sy = float(pixelH) / float(windowH);
                 input.AddMouseMotion(Vec2(e.motion.xrel * sx, -e.motion.yrel * sy));
@@ -142,6 +168,7 @@ void SdlInput::Handle(const SDL_Event& e, Input& input) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             MouseButton b;
             if (e.button.button == SDL_BUTTON_LEFT)
                 b = MouseButton::Left;
@@ -160,6 +187,7 @@ void SdlInput::Handle(const SDL_Event& e, Input& input) {
             break;
         }
         case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
             const float y =
                 e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
             input.AddScroll(y);

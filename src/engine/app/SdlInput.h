@@ -10,7 +10,9 @@ union SDL_Event;
 namespace eng {
 
 // Moves SDL's events into the engine's Input: key codes, mouse in pixels with the origin at the
-// bottom left, wheel, touches with small finger ids and phases, text, quit and focus.
+// bottom left, wheel, touches with small finger ids and phases, text, quit and focus, and the
+// application's life cycle (background, foreground, low memory). The mouse events SDL makes up
+// from touches are dropped: the touches themselves are reported.
 class SdlInput {
 public:
     // Window size in SDL's points and the drawable size in pixels (they differ on HiDPI screens).
@@ -23,6 +25,7 @@ public:
     static int KeyCode(int32_t sdlKey);
 
 private:
+    void CancelTouches(Input& input);
     Vec2 ToPixels(float x, float y) const;
     Touch* FindTouch(std::vector<Touch>& touches, int64_t sdlFinger);
     int IdFor(int64_t sdlFinger);

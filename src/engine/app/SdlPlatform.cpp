@@ -89,7 +89,10 @@ bool SdlPlatform::OpenWindow(const AppOptions& options, bool egl, std::string& e
     const int w = options.width > 0 ? options.width : 1280, h = options.height > 0 ? options.height : 720;
     window = SDL_CreateWindow("Bronya", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (window) context = SDL_GL_CreateContext(window);
-    if (window && context) return true;
+    if (window && context) {
+        ++contextCount;
+        return true;
+    }
     error =
         fmt::format("{} ({})", window ? "no OpenGL ES 3.0 context" : "cannot create an OpenGL ES 3.0 window",
                     SDL_GetError());
@@ -142,8 +145,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const AppOptions& options, std:
                             p->pixelH, limitW, limitH);
         return nullptr;
     }
-    if (std::strcmp(SDL_GetPlatform(), "Android") != 0 && std::strcmp(SDL_GetPlatform(), "iOS") != 0)
-        SDL_StartTextInput();  // on phones the GUI raises the keyboard when a field wants it
+    p->mobile = std::strcmp(SDL_GetPlatform(), "Android") == 0 || std::strcmp(SDL_GetPlatform(), "iOS") == 0;
+    if (!p->mobile) SDL_StartTextInput();  // on phones the keyboard shows while a field wants it
     const char* driver = SDL_GetCurrentVideoDriver();
     Log::Info("OpenGL ES: {} ({}; {}{})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), driver ? driver : "?",
@@ -189,34 +192,86 @@ void SdlPlatform::ApplyCursor(const Input& input) {
     }
 }
 
+void SdlPlatform::ApplyTextInput(const Input& input) {
+    if (!mobile) return;  // the desktop takes text all the time
+    const int want = input.TextInputWanted() ? 1 : 0;
+    if (want == appliedTextInput) return;
+    if (want)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+    appliedTextInput = want;
+}
+
+void SdlPlatform::Handle(const SDL_Event& e, Input& input) {
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
+    if (e.type == SDL_WINDOWEVENT) {
+        const auto w = e.window.event;
+        if (w == SDL_WINDOWEVENT_HIDDEN || w == SDL_WINDOWEVENT_MINIMIZED) hidden = true;
+        if (w == SDL_WINDOWEVENT_SHOWN || w == SDL_WINDOWEVENT_RESTORED || w == SDL_WINDOWEVENT_EXPOSED)
+            hidden = false;
+    }
+    // Android makes a new context after one was lost and says so with this event.
+    if (e.type == SDL_RENDER_DEVICE_RESET) gpuReset = true;
+    if (gamepads.Handle(e, input)) return;
+    events.Handle(e, input);
+}
+
 void SdlPlatform::PollEvents(Input& input) {
-    mobile = std::strcmp(SDL_GetPlatform(), "Android") == 0 || std::strcmp(SDL_GetPlatform(), "iOS") == 0;
     input.SetMobilePlatform(mobile);
     ApplyCursor(input);
+    ApplyTextInput(input);
     UpdateSizes();
     events.BeginFrame(input);
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
-        if (e.type == SDL_WINDOWEVENT) {
-            const auto w = e.window.event;
-            if (w == SDL_WINDOWEVENT_HIDDEN || w == SDL_WINDOWEVENT_MINIMIZED) hidden = true;
-            if (w == SDL_WINDOWEVENT_SHOWN || w == SDL_WINDOWEVENT_RESTORED || w == SDL_WINDOWEVENT_EXPOSED)
-                hidden = false;
-        }
-        if (gamepads.Handle(e, input)) continue;
-        events.Handle(e, input);
-    }
+    // In the background nothing is drawn: sleep until something happens, a quarter of a second
+    // at most so that the frame loop still sees a stop signal.
+    if (input.InBackground() && SDL_WaitEventTimeout(&e, 250)) Handle(e, input);
+    while (SDL_PollEvent(&e)) Handle(e, input);
     input.SetScreenSize(Vec2(pixelW, pixelH));
     input.SetPixelDensity(density);
 }
 
+void SdlPlatform::LoseContext() {
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(context);
+    context = SDL_GL_CreateContext(window);
+    if (context) ++contextCount;
+    SDL_Event e{};
+    e.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&e);
+}
+
+void SdlPlatform::RestoreGpu(Scene& scene) {
+    gpuReset = false;
+    Log::Info("the GL context was reset; making every GPU resource anew");
+    if (!context || SDL_GL_MakeCurrent(window, context) != 0) {
+        if (context) SDL_GL_DeleteContext(context);
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            Log::Error("no new GL context after a reset: {}", SDL_GetError());
+            return;
+        }
+        ++contextCount;
+        SDL_GL_MakeCurrent(window, context);
+    }
+    // Whatever was made in the old context went with it: forget it without a single GL call.
+    renderer->Abandon();
+    renderer = std::make_unique<gl::GlRenderer>();
+    scene.SystemsGpuContextLost();
+    std::string error;
+    if (!renderer->Init(error)) Log::Error("the renderer cannot start again: {}", error);
+}
+
 void SdlPlatform::Render(Scene& scene) {
+    if (gpuReset) RestoreGpu(scene);
+    if (!context) return;
     SDL_GL_MakeCurrent(window, context);
     renderer->Render(scene, pixelW, pixelH);
 }
 
 void SdlPlatform::Present(Scene& scene) {
+    if (!context) return;
     scene.SystemsDrawOverlay();
     if (captureFrames) {
         // Read before the swap: afterwards the back buffer's content is undefined.
@@ -227,6 +282,7 @@ void SdlPlatform::Present(Scene& scene) {
         glReadPixels(0, 0, lastWidth, lastHeight, GL_RGBA, GL_UNSIGNED_BYTE, lastFrame.data());
     }
     SDL_GL_SwapWindow(window);
+    ++presentedFrames;
 }
 
 int SdlPlatform::DisplayRefreshRate() const {

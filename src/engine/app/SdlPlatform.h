@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
+
 #include "engine/app/CommandLine.h"
 #include "engine/app/Platform.h"
 #include "engine/app/SdlGamepads.h"
@@ -12,6 +14,7 @@
 #include "engine/render/RenderStats.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace eng {
 
@@ -41,6 +44,14 @@ public:
     int LastFrameWidth() const { return lastWidth; }
     int LastFrameHeight() const { return lastHeight; }
 
+    // What a phone does to an app in the background: the GL context is destroyed and a new one
+    // made, and SDL reports the reset. The next frame then rebuilds every GPU resource from what
+    // the engine keeps on the CPU side. For tests on the desktop.
+    void LoseContext();
+    // GL contexts made so far (1 after start-up), and frames shown.
+    int ContextCount() const { return contextCount; }
+    uint64_t PresentedFrames() const { return presentedFrames; }
+
     const RenderStats& Stats() const;
     const RenderStats* LastRenderStats() const override { return &Stats(); }
     int DisplayRefreshRate() const override;
@@ -56,6 +67,11 @@ private:
     bool OpenWindow(const AppOptions& options, bool egl, std::string& error);
     void CloseWindow();
     void UpdateSizes();
+    void Handle(const SDL_Event& e, Input& input);
+    // Rebuilds the renderer and the scene's GL resources in the current context (made anew when
+    // the old one no longer works).
+    void RestoreGpu(Scene& scene);
+    void ApplyTextInput(const Input& input);
     void ApplyCursor(const Input& input);
 
     SDL_Window* window = nullptr;
@@ -65,12 +81,16 @@ private:
     SdlGamepads gamepads;
     int pixelW = 1, pixelH = 1;
     float density = 1;  // see Input::PixelDensity
-    bool mobile = false;
     bool captureFrames = false;
     std::vector<uint8_t> lastFrame;
     int lastWidth = 0, lastHeight = 0;
     int appliedLock = -1, appliedVisible = -1;  // cursor state last given to SDL
     bool videoStarted = false;
+    bool mobile = false;
+    bool gpuReset = false;  // the context was reset: rebuild before the next draw
+    int contextCount = 0;
+    uint64_t presentedFrames = 0;
+    int appliedTextInput = -1;
     bool hidden = false;
 };
 

@@ -66,6 +66,22 @@ void AudioDevice::MakeCurrent() {
     if (alcGetCurrentContext() != handles->context) alcMakeContextCurrent(handles->context);
 }
 
+void AudioDevice::SetPaused(bool on) {
+    if (on == paused) return;
+    paused = on;
+    if (alcIsExtensionPresent(handles->device, "ALC_SOFT_pause_device") == ALC_TRUE) {
+        auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(handles->device, "alcDevicePauseSOFT"));
+        auto resume =
+            reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(handles->device, "alcDeviceResumeSOFT"));
+        if (pause && resume) {
+            (on ? pause : resume)(handles->device);
+            return;
+        }
+    }
+    MakeCurrent();
+    alListenerf(AL_GAIN, on ? 0.0f : listenerGain);
+}
+
 std::string AudioDevice::Name() const {
     const ALCchar* name = alcGetString(handles->device, ALC_DEVICE_SPECIFIER);
     return name ? name : "";
@@ -171,7 +187,8 @@ void AudioDevice::SetListener(Vec3 position, Vec3 forward, Vec3 up, float gain) 
     ToAl(up, orientation + 3);
     alListenerfv(AL_POSITION, p);
     alListenerfv(AL_ORIENTATION, orientation);
-    alListenerf(AL_GAIN, std::max(gain, 0.0f));
+    listenerGain = std::max(gain, 0.0f);
+    alListenerf(AL_GAIN, paused ? 0.0f : listenerGain);
 }
 
 void AudioDevice::BeginBatch() {

@@ -53,6 +53,11 @@ public:
 
     std::string Name() const;
 
+    // Stops the mixer and the sound card with every voice keeping its place (the application
+    // went to the background), and starts them again. Without the device-pause extension the
+    // output is muted instead.
+    void SetPaused(bool paused);
+
 private:
     struct Handles;
     explicit AudioDevice(std::unique_ptr<Handles> handles);
@@ -70,6 +75,8 @@ private:
     std::vector<uint32_t> allVoices;
     std::vector<uint32_t> freeVoices;
     bool floatSamples = false;
+    bool paused = false;
+    float listenerGain = 1;  // as last asked for; kept at 0 while paused without the extension
 };
 
 }  // namespace eng

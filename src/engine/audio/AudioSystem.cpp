@@ -112,7 +112,18 @@ bool AudioSystem::Advance(Voice& v, float dt) {
     return true;
 }
 
+void AudioSystem::EnterBackground() {
+    paused = true;
+    if (device) device->SetPaused(true);
+}
+
+void AudioSystem::EnterForeground() {
+    paused = false;
+    if (device) device->SetPaused(false);
+}
+
 void AudioSystem::FrameEnd() {
+    if (paused) return;
     if (device) device->BeginBatch();
     SyncListener();
     const float dt = scene.GetTime().UnscaledDeltaTime();

@@ -40,6 +40,11 @@ public:
     int VoiceCount() const { return static_cast<int>(voices.size()); }
 
     void FrameEnd() override;
+    // In the background the output is paused and no voice moves on or ends; back, it resumes
+    // where it stopped.
+    void EnterBackground() override;
+    void EnterForeground() override;
+    bool Paused() const { return paused; }
 
 private:
     friend class AudioSource;
@@ -75,6 +80,7 @@ private:
     std::vector<Voice> voices;
     std::vector<Ref<AudioListener>> listeners;
     uint64_t nextVoiceId = 1;
+    bool paused = false;
 };
 
 }  // namespace eng

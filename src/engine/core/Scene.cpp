@@ -152,6 +152,18 @@ void Scene::SystemsDrawOverlay() {
     for (size_t i = 0; i < systems.size(); ++i) systems[i]->DrawOverlay();
 }
 
+void Scene::SystemsGpuContextLost() {
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->GpuContextLost();
+}
+
+void Scene::SystemsAppEvents() {
+    for (size_t i = 0; i < systems.size(); ++i) {
+        if (input.EnteredBackground()) systems[i]->EnterBackground();
+        if (input.EnteredForeground()) systems[i]->EnterForeground();
+        if (input.LowMemory()) systems[i]->LowMemory();
+    }
+}
+
 void Scene::SortGuiOrder() {
     // Nearly always sorted already: only new components (at the end) or a changed depth move.
     if (std::is_sorted(guiList.begin(), guiList.end(), DrawsBefore)) return;

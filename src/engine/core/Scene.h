@@ -95,6 +95,9 @@ public:
     void GuiPass();
     void SystemsAfterGui();
     void SystemsDrawOverlay();
+    void SystemsGpuContextLost();
+    // The application's life-cycle changes of this frame's input, to every system.
+    void SystemsAppEvents();
 
 private:
     friend class SceneObject;

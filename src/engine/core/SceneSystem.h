@@ -31,6 +31,17 @@ public:
     // Called by a platform with a picture, with its GL context current, after the cameras have
     // rendered and before the frame is shown: draw over the 3D image. Never called headless.
     virtual void DrawOverlay() {}
+    // The GL context was lost and a new one is current: forget every GL name made in the old
+    // one without deleting it (it went with its context); make them anew from the CPU-side data
+    // on next use.
+    virtual void GpuContextLost() {}
+
+    // The application went to the background (a phone's home button): stop spending, keep the
+    // state; and came back.
+    virtual void EnterBackground() {}
+    virtual void EnterForeground() {}
+    // The system is short of memory: drop what can be rebuilt.
+    virtual void LowMemory() {}
 
 protected:
     Scene& scene;

@@ -14,6 +14,7 @@ namespace eng {
 namespace {
 
 constexpr float kWheelStep = 40;  // pixels scrolled per wheel notch
+constexpr float kDragSlop = 12;   // pixels a finger moves before a press becomes a drag
 constexpr float kMinThumb = 20;   // pixels
 constexpr size_t kIdTableSize = 1024;
 constexpr float kItalicSlant = 0.2f;  // horizontal pixels per pixel of height
@@ -96,11 +97,25 @@ void Gui::BeforeGui() {
     scopes.push_back({Rect(0, 0, screen.x, screen.y), Vec2(0), 0});
     scopeHash = 0;
 
-    const Vec2 m = in.MousePosition();
-    mouse = Vec2(m.x, screen.y - m.y);
-    held = in.GetMouseButton(MouseButton::Left);
-    pressed = in.GetMouseButtonDown(MouseButton::Left);
-    released = in.GetMouseButtonUp(MouseButton::Left) || releaseDeferred;
+    const Vec2 lastPointer = mouse;
+    const Touch* finger = PointerFinger(in);
+    if (finger) {
+        // The finger is the pointer: landing presses, lifting releases (a tap is a click). A
+        // cancelled touch lets go far away, so that it clicks nothing.
+        const bool cancelled = finger->phase == TouchPhase::Canceled;
+        mouse = cancelled ? Vec2(-1e6f) : Vec2(finger->position.x, screen.y - finger->position.y);
+        pressed = finger->phase == TouchPhase::Began;
+        released = cancelled || finger->phase == TouchPhase::Ended;
+        held = !released;
+        fingerDelta = pressed || released ? Vec2(0) : mouse - lastPointer;
+    } else {
+        const Vec2 m = in.MousePosition();
+        mouse = Vec2(m.x, screen.y - m.y);
+        held = in.GetMouseButton(MouseButton::Left);
+        pressed = in.GetMouseButtonDown(MouseButton::Left);
+        released = in.GetMouseButtonUp(MouseButton::Left) || releaseDeferred;
+        fingerDelta = Vec2(0);
+    }
     releaseDeferred = false;
     wheel = in.ScrollDelta();
 
@@ -222,6 +237,17 @@ bool Gui::NavFocusRect(Rect& out) const {
     return true;
 }
 
+const Touch* Gui::PointerFinger(const Input& in) {
+    const auto& touches = in.Touches();
+    auto it = std::find_if(touches.begin(), touches.end(), [this](const Touch& t) { return t.fingerId == fingerId; });
+    if (it == touches.end()) {
+        // A new pointer only from a finger that lands while no other one is the pointer.
+        it = std::find_if(touches.begin(), touches.end(), [](const Touch& t) { return t.phase == TouchPhase::Began; });
+        fingerId = it == touches.end() ? -1 : it->fingerId;
+    }
+    return it == touches.end() ? nullptr : &*it;
+}
+
 void Gui::AfterGui() {
     if (scopes.size() != 1)
         Log::WarnOnce("gui-scopes", "GUI: a group or scroll view was not ended in the GUI pass");
@@ -244,6 +270,10 @@ void Gui::AfterGui() {
     if (!focusSeen) focusId = 0;
     if (!activeSeen) activeId = 0;
     if (pressed) {
+        // A finger that lands in a scroll view may drag it; until it moves it is a press.
+        dragViewId = fingerId >= 0 ? wheelCandidateId : 0;
+        dragStart = mouse;
+        dragging = false;
         activeId = candidateId;
         thumbGrab = candidateGrab;
         if (candidateId && candidateKind == Kind::TextField) {
@@ -258,7 +288,11 @@ void Gui::AfterGui() {
         if (!held && scene.GetInput().GetMouseButtonUp(MouseButton::Left)) releaseDeferred = true;
     } else if (released) {
         activeId = 0;
+        dragViewId = 0;
+        dragging = false;
     }
+    // A phone shows its keyboard while a text field has the focus.
+    scene.GetInput().SetTextInputWanted(focusId != 0);
 }
 
 void Gui::DrawOverlay() {
@@ -312,6 +346,16 @@ void Gui::Note(Record::Kind kind, const Rect& abs, std::string_view text) {
 void Gui::RecordArea(const Rect& r, std::string_view name) {
     lastInk = Rect();
     Note(Record::Kind::Area, Absolute(r), name);
+}
+
+void Gui::GpuContextLost() {
+    if (backend) backend->Abandon();
+    backend.reset();
+    backendFailed = false;
+}
+
+void Gui::LowMemory() {
+    if (fonts) fonts->ResetCache();
 }
 
 uint64_t Gui::MakeId(Kind kind, const Rect& r) {
@@ -679,6 +723,22 @@ Vec2 Gui::BeginScrollView(const Rect& position, Vec2 scroll, const Rect& content
             scroll.y -= wheel * kWheelStep;
         } else {
             scroll.x -= wheel * kWheelStep;
+        }
+    }
+    if (enabled && dragViewId == id && held) {
+        // A finger drag moves the content with the finger; past a few pixels it is a drag, and
+        // the press no longer clicks the widget it landed on.
+        Vec2 moved = fingerDelta;
+        if (!dragging && glm::length(mouse - dragStart) > kDragSlop) {
+            dragging = true;
+            moved = mouse - dragStart;  // catch up with the finger from where it landed
+        }
+        if (dragging) {
+            activeId = id;
+            activeSeen = true;
+            const Vec2 d(inverse * Vec3(moved, 0));  // in the view's own pixels
+            if (maxY > 0) scroll.y -= d.y;
+            if (maxX > 0) scroll.x -= d.x;
         }
     }
     scroll.x = std::clamp(scroll.x, 0.0f, maxX);

@@ -22,6 +22,7 @@ namespace eng {
 
 class GuiGlBackend;
 class Input;
+struct Touch;
 
 // The immediate-mode GUI of a scene, reached from OnGUI as GetScene().System<Gui>(). Widget calls
 // draw into this frame's draw list and return what the player did ("clicked this frame", the new
@@ -174,6 +175,13 @@ public:
     void BeforeGui() override;
     void AfterGui() override;
     void DrawOverlay() override;
+    // The GL backend is made anew in the new context; the glyph atlas and the textures are
+    // uploaded again from their CPU pixels.
+    void GpuContextLost() override;
+    // Drops the glyph cache (rebuilt as text is drawn).
+    void LowMemory() override;
+    // What the last GUI pass drew on, for tests: false until a backend exists.
+    bool HasBackend() const { return backend != nullptr; }
 
 private:
     enum class Kind : uint8_t { Button, Toggle, Slider, TextField, ScrollView, ScrollThumb, ScrollThumbH };
@@ -201,6 +209,9 @@ private:
     void ReadNavigation(const Input& in);
     void MoveNavigation();
     Vec2 LocalMouse() const;
+    // The touch that acts as the mouse this frame, or null: the one that already was, else a
+    // finger that has just landed.
+    const Touch* PointerFinger(const Input& in);
 
     // Returns the state look to draw, by enabled, active and hot.
     const GuiStyleState& StateFor(const GuiStyle& style, uint64_t id, bool on = false) const;
@@ -243,6 +254,13 @@ private:
     Vec2 mouse{-1e6f};
     bool held = false, pressed = false, released = false, releaseDeferred = false;
     float wheel = 0;
+    // Touch: the finger acting as the mouse (-1 for none), its movement this frame, and the
+    // scroll view it may be dragging.
+    int fingerId = -1;
+    Vec2 fingerDelta{0};
+    uint64_t dragViewId = 0;
+    Vec2 dragStart{0};
+    bool dragging = false;
 
     // Widget identities: hashes of kind, rectangle and scope, made unique in a frame by counting
     // repeats in a small table stamped with the frame number.

@@ -147,6 +147,13 @@ void GuiGlBackend::Create() {
     SetSampling(GL_NEAREST);
 }
 
+void GuiGlBackend::Abandon() {
+    atlasPages.clear();
+    userTextures.clear();
+    white = ebo = vbo = vao = 0;
+    shader.Abandon();
+}
+
 GuiGlBackend::~GuiGlBackend() {
     for (CachedTexture& t : atlasPages) glDeleteTextures(1, &t.name);
     for (auto& [id, t] : userTextures) glDeleteTextures(1, &t.name);

@@ -30,6 +30,9 @@ public:
     // `guiSize` is the GUI's screen size, which is the drawable's size in pixels (Input::ScreenSize).
     // Without an atlas (no fonts) fills still draw, from a white texture of the backend's own.
     void Draw(const GuiDrawList& list, const GlyphAtlas* atlas, Vec2 guiSize);
+    // The GL context is gone: forget every GL name without deleting it, so that destroying the
+    // backend makes no GL call.
+    void Abandon();
 
 private:
     struct CachedTexture {

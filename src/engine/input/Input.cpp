@@ -85,6 +85,17 @@ void Input::SetPadAxis(PadAxis a, float value) {
     if (pad.SetAxis(a, value)) lastDevice = InputDevice::Gamepad;
 }
 
+void Input::SetBackground(bool on) {
+    if (on == background) return;
+    background = on;
+    (on ? enteredBackground : enteredForeground) = true;
+}
+
+void Input::CancelTouches() {
+    for (Touch& t : touches)
+        if (t.phase != TouchPhase::Ended) t.phase = TouchPhase::Canceled;
+}
+
 void Input::ReleaseAll() {
     for (int k = 0; k < Key::kCount; ++k)
         if (held[k]) ReleaseKey(k);
@@ -100,6 +111,7 @@ void Input::EndFrame() {
     scroll = 0;
     pad.EndFrame();
     text.clear();
+    enteredBackground = enteredForeground = lowMemory = false;
     std::erase_if(touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });

@@ -114,6 +114,21 @@ public:
     bool QuitRequested() const { return quit; }
     void RequestQuit() { quit = true; }
 
+    // The application's life cycle on phones. In the background nothing is drawn and the frame
+    // loop only waits for events; the Entered and LowMemory flags hold for the frame in which the
+    // change arrived.
+    bool InBackground() const { return background; }
+    bool EnteredBackground() const { return enteredBackground; }
+    bool EnteredForeground() const { return enteredForeground; }
+    bool LowMemory() const { return lowMemory; }
+    // A change sets this frame's Entered flag; the same state again changes nothing.
+    void SetBackground(bool on);
+    void ReportLowMemory() { lowMemory = true; }
+
+    // A text field has the keyboard: a phone shows its on-screen keyboard while this is on.
+    bool TextInputWanted() const { return textInputWanted; }
+    void SetTextInputWanted(bool on) { textInputWanted = on; }
+
     // Feeding, from the platform layer or a test.
     void PressKey(int key);
     void ReleaseKey(int key);
@@ -135,6 +150,8 @@ public:
     void SetPadAxis(PadAxis a, float value);
     void PadConnected() { pad.OnConnected(); }
     void PadDisconnected() { pad.OnDisconnected(); }
+    // Every touch ends as cancelled this frame (focus lost, the app left the screen).
+    void CancelTouches();
     // Releases every key and button (focus lost).
     void ReleaseAll();
 
@@ -159,6 +176,8 @@ private:
     std::string text;
     Vec2 screenSize{1280, 720};
     bool cursorLocked = false, cursorVisible = true, mobile = false, quit = false;
+    bool background = false, enteredBackground = false, enteredForeground = false, lowMemory = false;
+    bool textInputWanted = false;
 };
 
 }  // namespace eng

@@ -9,6 +9,8 @@
 #include "game/hud/GameHUD.h"
 #include "game/hud/ModulePanel.h"
 #include "game/input/GamepadControls.h"
+#include "game/input/TouchControls.h"
+#include "game/net/NetGame.h"
 #include "game/world/RobotBossModel.h"
 
 namespace game {
@@ -16,15 +18,21 @@ namespace game {
 void GameBootstrap::Boot(eng::Scene& scene) {
     // The boss battle's walking mech is the game's own model.
     RobotBossModel::Register(scene.GetTemplates());
+    if (NetGame::OnSceneReloaded(scene)) return;
     if (scene.Find<GameManager>()) return;
+    BuildGameState(scene, true);
+}
+
+void GameBootstrap::BuildGameState(eng::Scene& scene, bool quickChat) {
     eng::SceneObject* o = scene.Create("GameManager");
     o->SetKeepOnClear(true);
     auto* gm = o->Add<GameManager>();
-    // Each screen draws only in its own state. The touch controls join after the module panel.
+    // Each screen draws only in its own state.
     o->Add<GameHUD>();
     o->Add<HangarUI>();
     o->Add<ModulePanel>();
-    o->Add<ChatHUD>();
+    o->Add<TouchControls>();
+    if (quickChat) o->Add<ChatHUD>();
     o->Add<DamageNumbers>();
     o->Add<GamepadControls>();
     o->Add<eng::StatsOverlay>();  // F3: frame statistics

@@ -12,7 +12,11 @@ class GameBootstrap {
 public:
     // Creates the "GameManager" object with its components and begins the game, unless a game
     // state already exists in the scene.
+    // The online arena's boot or way back comes first (NetGame::OnSceneReloaded).
     static void Boot(eng::Scene& scene);
+    // The "GameManager" object with its screens, then BeginGame; quick chat only when asked
+    // (the way back from the online arena comes without it).
+    static void BuildGameState(eng::Scene& scene, bool quickChat);
 };
 
 }  // namespace game

@@ -240,6 +240,12 @@ void GameManager::Update() {
         return;
     }
     if (currentMode != Mode::Battle) return;
+    // Sent to the background (a phone's home button, a call): the battle waits behind the pause
+    // menu until the player comes back and resumes it.
+    if (!gameOver && !paused && in.EnteredBackground()) {
+        paused = true;
+        SetTimeScale(0);
+    }
     if (!gameOver && PlayerActions::Pressed(in, Action::Pause)) {
         paused = !paused;
         SetTimeScale(paused ? 0 : 1);

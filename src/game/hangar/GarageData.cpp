@@ -189,7 +189,7 @@ bool GarageData::CanAffordResearch() {
 }
 
 int GarageData::NextIndex(int branch) {
-    return Index(std::clamp(branch, 0, Branches - 1), std::clamp(Frontier(branch) + 1, 0, 3));
+    return Index(std::clamp(branch, 0, Branches - 1), std::clamp(Frontier(branch), -1, 2) + 1);
 }
 
 bool GarageData::ResearchNext(int branch) {

@@ -11,6 +11,7 @@
 #include "game/hangar/GarageData.h"
 #include "game/hangar/Loc.h"
 #include "game/hangar/SettingsData.h"
+#include "game/net/NetGame.h"
 #include "game/hangar/SocialData.h"
 #include "game/tank/TankStats.h"
 #include "game/world/SceneFactory.h"
@@ -139,7 +140,6 @@ HangarUI::Layout HangarUI::LayoutFor(float W, float H) {
     l.quit = Rect(W - 16 - 130, y, 130, 50);
     l.role = Rect(16, info, 290, 32);
     l.crew = Rect(316, info + 4, 340, 24);
-    l.onlineNote = Rect(666, info + 4, std::min(420.0f, W - 16 - 666), 24);
     l.strip = Rect(16, H - 212, W - 32, 104);
     l.stripLabel = Rect(28, H - 208, 400, 24);
     l.stripView = Rect(24, H - 182, W - 48, 68);
@@ -422,10 +422,10 @@ void HangarUI::DrawMainScreen(eng::Gui& gui, const Layout& l) {
         return;
     }
     if (Button(gui, l.platoon, Loc::T("ВЗВОД", "PLATOON", "小队"))) OpenTab(Tab::Friends);
-    // The online arena is not in this build yet: the button is shown, disabled, with a note.
-    Button(gui, l.online, Loc::T("МУЛЬТИПЛЕЕР (онлайн)", "MULTIPLAYER", "多人(在线)"), Neutral, false);
-    Label(gui, l.onlineNote,
-          Loc::T("Онлайн-режим появится позже", "Online mode is coming later", "在线模式即将推出"), mid);
+    if (Button(gui, l.online, Loc::T("МУЛЬТИПЛЕЕР (онлайн)", "MULTIPLAYER", "多人(在线)"), Neutral)) {
+        NetGame::RequestClient(GetScene());
+        return;
+    }
     if (Button(gui, l.quit, Loc::T("Выход", "Quit", "退出"), Orange)) confirmQuit = true;
 }
 

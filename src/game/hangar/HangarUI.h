@@ -72,7 +72,7 @@ public:
         float contentTop = 0;  // below the top bar: the tank line or the tab panel
         eng::Rect tankLine;
         eng::Rect strip, stripLabel, stripView;
-        eng::Rect role, crew, mode, battle, platoon, online, onlineNote, quit;
+        eng::Rect role, crew, mode, battle, platoon, online, quit;
         eng::Rect padHint;  // the game controller's buttons, shown while it is the last device
         eng::Rect panel, content;  // the tab panel once its entry animation is over
     };
@@ -130,6 +130,8 @@ private:
     // Takes the next key press as the fire key while waiting for one; true when it did.
     bool CaptureFireKey(eng::Gui& gui);
     void DrawSettingsContent(eng::Gui& gui, const eng::Rect& r);
+    // The touch layer's size and opacity sliders from `y` down; returns the y below them.
+    float DrawTouchRows(eng::Gui& gui, const eng::Rect& r, float y);
     // Easy / Normal / Hard for the computer tanks, one row.
     void DrawDifficultyRow(eng::Gui& gui, const eng::Rect& row);
     // The key-binding list: takes the next key press for the binding waiting for one (Escape

@@ -133,11 +133,11 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& panel) {
         SettingsData::Save();
     }
 
-    y += 116;
+    y = DrawTouchRows(gui, r, y + 116) + 8;
     DrawFrameCap(gui, Rect(r.x, y, 440, 32));
-    y += 44;
+    y += 40;
     DrawPadSettings(gui, Rect(r.x, y, r.width, 76));
-    y += 86;
+    y += 84;
     DrawDifficultyRow(gui, Rect(r.x, y, 620, 32));
 
     y += 44;
@@ -165,6 +165,26 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& panel) {
     }
     settingsHeight = y + 8;
     gui.EndScrollView();
+}
+
+float HangarUI::DrawTouchRows(eng::Gui& gui, const Rect& r, float y) {
+    // Whole percents: the slider's value is rounded so that a small drag saves one clear number.
+    const auto percent = [&](float rowY, const std::string& name, int32_t& value, int32_t lo, int32_t hi) {
+        const int32_t shown = std::clamp(value, lo, hi);
+        Label(gui, Rect(r.x, rowY, 360, 24), fmt::format("{}: {}%", name, shown), big);
+        const float v = gui.HorizontalSlider(Rect(r.x + 360, rowY + 6, 240, 18), static_cast<float>(shown),
+                                             static_cast<float>(lo), static_cast<float>(hi));
+        const int32_t picked = static_cast<int32_t>(std::lround(v));
+        if (picked != shown) {
+            value = picked;
+            SettingsData::Save();
+        }
+    };
+    percent(y, Loc::T("Размер сенсорных кнопок", "Touch controls size", "触屏按键大小"), SettingsData::TouchSize,
+            SettingsData::kTouchSizeMin, SettingsData::kTouchSizeMax);
+    percent(y + 36, Loc::T("Непрозрачность кнопок", "Touch controls opacity", "触屏按键不透明度"),
+            SettingsData::TouchOpacity, SettingsData::kTouchOpacityMin, SettingsData::kTouchOpacityMax);
+    return y + 72;
 }
 
 void HangarUI::DrawFrameCap(eng::Gui& gui, const Rect& r) {

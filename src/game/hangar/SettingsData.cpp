@@ -38,6 +38,8 @@ void SettingsData::Load(bool mobilePlatform) {
     CrosshairColor = p.GetInt("set_chColor", 0);
     TouchUI = p.GetInt("set_touch", mobilePlatform ? 1 : 0) == 1;
     InterfaceSize = p.GetInt("set_uiSize", 100);
+    TouchSize = p.GetInt("set_touchSize", 100);
+    TouchOpacity = p.GetInt("set_touchAlpha", 100);
     AIDifficulty = DifficultyFromInt(p.GetInt("set_diff", static_cast<int32_t>(Difficulty::Normal)));
     FrameCap = p.GetInt("set_fps", -1);
     loaded = true;
@@ -54,6 +56,8 @@ void SettingsData::Save() {
     p.SetInt("set_chColor", CrosshairColor);
     p.SetInt("set_touch", TouchUI ? 1 : 0);
     p.SetInt("set_uiSize", InterfaceSize);
+    p.SetInt("set_touchSize", TouchSize);
+    p.SetInt("set_touchAlpha", TouchOpacity);
     p.SetInt("set_diff", static_cast<int32_t>(AIDifficulty));
     p.SetInt("set_fps", FrameCap);
     p.Save();
@@ -73,6 +77,7 @@ void SettingsData::Reset() {
     CrosshairStyle = CrosshairColor = 0;
     TouchUI = false;
     InterfaceSize = 100;
+    TouchSize = TouchOpacity = 100;
     AIDifficulty = Difficulty::Normal;
     FrameCap = -1;
     loaded = false;

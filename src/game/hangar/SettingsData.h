@@ -34,6 +34,12 @@ public:
     // Interface size in percent on top of the screen's own size rule, MinInterface to MaxInterface.
     static inline int32_t InterfaceSize = 100;
     static constexpr int32_t MinInterface = 85, MaxInterface = 130, InterfaceStep = 5;
+    // Size of the touch layer in percent of its reference layout, and its opacity in percent of
+    // the reference look; readers clamp to the ranges below.
+    static inline int32_t TouchSize = 100;
+    static inline int32_t TouchOpacity = 100;
+    static constexpr int32_t kTouchSizeMin = 80, kTouchSizeMax = 150;
+    static constexpr int32_t kTouchOpacityMin = 30, kTouchOpacityMax = 100;
     // Of the computer tanks of both sides; rewards do not depend on it.
     static inline Difficulty AIDifficulty = Difficulty::Normal;
     // Frames per second the game paces itself to: one of FrameCaps, or -1 (the default) for the
@@ -47,8 +53,8 @@ public:
     static constexpr eng::Color Gold{0.95f, 0.82f, 0.3f, 1};
     static constexpr float SensMax = 10;  // top of the sensitivity sliders
 
-    // Reads the eight keys and the key-binding table (KeyBindings; a table that cannot be read is
-    // logged and the default keys are used); touch controls default to on only on a mobile
+    // Reads the settings' keys and the key-binding table (KeyBindings; a table that cannot be read
+    // is logged and the default keys are used); touch controls default to on only on a mobile
     // platform.
     static void Load(bool mobilePlatform);
     static void Save();

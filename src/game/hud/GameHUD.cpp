@@ -16,6 +16,7 @@
 #include "game/hud/PlayerParts.h"
 #include "game/input/PadBindings.h"
 #include "game/input/PlayerActions.h"
+#include "game/input/TankInput.h"
 #include "game/tank/TankController.h"
 #include "game/weapons/ArtilleryController.h"
 #include "game/weapons/ShellInfo.h"
@@ -187,7 +188,7 @@ void GameHUD::OnGUI() {
     DrawConsumables(gui, *gm);
     DrawMinimap(gui, *gm);
     if (arty) DrawArtyReload(gui, *arty);
-    DrawKeyHelp(gui);
+    if (!TankInput::TA()) DrawKeyHelp(gui);  // the keys do not drive under touch control
     if (gm->GameOver()) {
         DrawEndScreen(gui, *gm);
         return;
@@ -218,6 +219,9 @@ void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
         gui.Label(r, text, s);
         gui.color = saved;
     };
+    // Under touch control the strike buttons show these counters, and the lines would lie under
+    // the buttons' grid.
+    if (TankInput::TA()) return;
     // The big airstrike line has a row of its own: the recon and kamikaze lines sit below it.
     constexpr float kReady = 0.05f, kStrikeY = 102, kReconY = 136, kKamikazeY = 160;
     if (const int left = gm.AirstrikesLeft(); left > 0) {

@@ -19,6 +19,7 @@
 #include "game/hud/GameHUD.h"
 #include "game/hud/HudText.h"
 #include "game/hud/PlayerParts.h"
+#include "game/input/TouchControls.h"
 #include "game/tank/Consumables.h"
 #include "game/tank/TankCrew.h"
 #include "game/tank/TankModules.h"
@@ -184,7 +185,9 @@ void GameHUD::MinimapBlips(const GameManager& gm, float x0, float size, std::vec
 
 void GameHUD::DrawMinimap(eng::Gui& gui, GameManager& gm) {
     const float W = gui.ScaledSize().x;
-    const float S = bigMap ? 440.0f : 180.0f, x0 = W - S - 12;
+    // Left of the touch buttons' column while touch input is in force.
+    const float S = bigMap ? 440.0f : 180.0f,
+                x0 = W - TouchControls::ReservedRight(GetInput().ScreenSize().y) / gui.Scale() - S - 12;
     Fill(gui, Rect(x0, 12, S, S), Color(0, 0, 0, 0.55f));
     const Color frame(0.5f, 0.55f, 0.6f, 0.85f);
     Fill(gui, Rect(x0, 12, S, 2), frame);

@@ -28,9 +28,12 @@ const ActionSource* PlayerActions::TakingOver() {
 }
 
 ActionState PlayerActions::Read(const eng::Input& in, Action a) {
-    if (const ActionSource* over = TakingOver(); over && over->Claims(a)) return over->Read(a, in);
+    const ActionSource* over = TakingOver();
+    if (over && over->Claims(a)) return over->Read(a, in);
     const bool padLast = gamepad && in.LastDevice() == eng::InputDevice::Gamepad;
     ActionState s = padLast ? gamepad->Read(a, in) : keyboardMouse.Read(a, in);
+    // The rest of its actions (the touch layer's buttons) count beside the keys.
+    if (over) Merge(s, over->Read(a, in));
     for (const ActionSource* source : added) Merge(s, source->Read(a, in));
     return s;
 }

@@ -15,7 +15,8 @@ namespace game {
 // Every query asks the sources afresh (no state is kept between calls, so the answer is the same
 // in a physics step and in an update of the same frame):
 //  - while touch input is in force (TankInput::TA), the touch layer is the only source for the
-//    actions it claims (driving, aiming, zoom, fire, sight), all or nothing;
+//    actions it claims (driving, aiming, zoom, fire, sight), all or nothing; its other actions
+//    (its buttons) are read beside the other sources;
 //  - otherwise the last used of the keyboard and mouse (through KeyBindings) and the game
 //    controller (GamepadSource, while one is set), by eng::Input::LastDevice; every added source
 //    is read together with it: a button is held / pressed / released when it is on any of them,

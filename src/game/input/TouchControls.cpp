@@ -1,11 +1,244 @@
 #include "game/input/TouchControls.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/gui/Gui.h"
+#include "engine/gui/NumberFormat.h"
+#include "engine/input/Input.h"
+#include "engine/math/Math.h"
+#include "game/flow/GameManager.h"
+#include "game/hangar/SettingsData.h"
 #include "game/input/TankInput.h"
 
 namespace game {
 
+using eng::Color;
+using eng::Rect;
+using eng::Vec2;
+
+const std::array<const char*, TouchControls::kButtons> TouchControls::BtnLabels{
+    "Прицел", "Зум +",  "Зум −", "X дв.",  "Карта", "Ремонт", "Аптечка", "Огнет.",
+    "R",      "Снаряд", "Дым",   "Кабина", "Авиа",  "Чат",    "Дрон",    "Камикадзе"};
+
+namespace {
+
+enum Button {
+    kSight = 0,
+    kZoomIn = 1,
+    kZoomOut = 2,
+    kMode = 3,
+    kMap = 4,
+    kRepair = 5,
+    kMedkit = 6,
+    kExtinguisher = 7,
+    kRestart = 8,
+    kShell = 9,
+    kSmoke = 10,
+    kCockpit = 11,
+    kAirstrike = 12,
+    kChat = 13,
+    kRecon = 14,
+    kKamikaze = 15,
+};
+
+Color Faded(Color c) {
+    c.a *= TouchControls::Opacity();
+    return c;
+}
+
+}  // namespace
+
+Vec2 TouchControls::Screen() const {
+    return GetInput().ScreenSize();
+}
+
+bool TouchControls::Active() const {
+    return SettingsData::TouchUI;
+}
+
+float TouchControls::UiFor(float height) {
+    const float size = static_cast<float>(std::clamp(SettingsData::TouchSize, SettingsData::kTouchSizeMin,
+                                                     SettingsData::kTouchSizeMax)) /
+                       100.0f;
+    return eng::math::Clamp(height / 720.0f, 1, 3) * size;
+}
+
+float TouchControls::Ui() const {
+    return UiFor(Screen().y);
+}
+
+float TouchControls::ReservedRight(float height) {
+    return TankInput::TA() ? 175 * UiFor(height) : 0;
+}
+
+float TouchControls::Opacity() {
+    return static_cast<float>(std::clamp(SettingsData::TouchOpacity, SettingsData::kTouchOpacityMin,
+                                         SettingsData::kTouchOpacityMax)) /
+           100.0f;
+}
+
+Rect TouchControls::FireRect() const {
+    const float u = Ui();
+    const Vec2 s = Screen();
+    return Rect(s.x - 250 * u, s.y - 250 * u, 200 * u, 200 * u);
+}
+
+Rect TouchControls::LeftBtn(int p) const {
+    const float u = Ui();
+    return Rect(16 + static_cast<float>(p % 2) * 120 * u, 110 + static_cast<float>(p / 2) * 46 * u, 112 * u,
+                42 * u);
+}
+
+Rect TouchControls::BtnRect(int i) const {
+    if (i > 7) return LeftBtn(i - 8);
+    const float u = Ui();
+    return Rect(Screen().x - 170 * u, (60 + 58 * static_cast<float>(i)) * u, 155 * u, 50 * u);
+}
+
+bool TouchControls::InJoyZone(Vec2 g) const {
+    return g.x < 0.42f * Screen().x;
+}
+
+bool TouchControls::InLookZone(Vec2 g) const {
+    const float W = Screen().x;
+    return g.x >= 0.42f * W && g.x < W - 175 * Ui() && !FireRect().Contains(g);
+}
+
+int TouchControls::HitButton(Vec2 g) const {
+    for (int i = 0; i < BtnCount(); ++i)
+        if (BtnRect(i).Contains(g)) return i;
+    return -1;
+}
+
+Vec2 TouchControls::IdleStickCenter() const {
+    const float u = Ui();
+    return Vec2(130 * u + 50, Screen().y - 130 * u - 50);
+}
+
+Action TouchControls::ButtonAction(int i) {
+    static constexpr Action kActions[kButtons] = {
+        Action::Sight,     Action::Zoom,       Action::Zoom,        Action::EngineMode,
+        Action::Map,       Action::RepairKit,  Action::MedKit,      Action::Extinguisher,
+        Action::BackToHangar, Action::NextShell, Action::SmokeScreen, Action::Cockpit,
+        Action::Airstrike, Action::Chat,       Action::Recon,       Action::Kamikaze};
+    return kActions[std::clamp(i, 0, kButtons - 1)];
+}
+
+void TouchControls::OnButtonDown(int i) {
+    if (i < 0 || i >= kButtons || i == kZoomIn || i == kZoomOut) return;  // zoom acts while held
+    if (i == kSight)
+        SightDown = true;
+    else
+        actionPressed[Index(ButtonAction(i))] = true;
+}
+
+std::string TouchControls::BtnText(int i, const GameManager* gm) {
+    if (i < 0 || i >= kButtons) return {};
+    if (!gm) return BtnLabels[static_cast<size_t>(i)];
+    switch (i) {
+        case kAirstrike:
+            if (const float cd = gm->AirstrikeCdLeft(); cd > 0.1f)
+                return fmt::format("Авиа {}с", eng::NumberFormat::Fixed(cd, 0));
+            return fmt::format("Авиа {}", gm->AirstrikesLeft());
+        case kRecon:
+            if (gm->ReconActive()) return "Дрон✓";
+            if (gm->ReconReady()) return "Дрон";
+            return fmt::format("Дрон {}с", eng::NumberFormat::Fixed(gm->ReconCdLeft(), 0));
+        case kKamikaze:
+            if (const float cd = gm->KamikazeCdLeft(); cd > 0.1f)
+                return fmt::format("Кмкз {}с", eng::NumberFormat::Fixed(cd, 0));
+            return fmt::format("Кмкз {}", gm->KamikazeLeft());
+        default:
+            return BtnLabels[static_cast<size_t>(i)];
+    }
+}
+
 void TouchControls::OnCreate() {
     TankInput::Touch = this;
+    guiDepth = -100;  // in front of every other screen
+}
+
+bool TouchControls::Working(const GameManager* gm) const {
+    return SettingsData::TouchUI && (NetMode || (gm && gm->CurrentMode() == GameManager::Mode::Battle));
+}
+
+void TouchControls::Gather() {
+    const eng::Input& in = GetInput();
+    const float H = Screen().y;
+    pts.clear();
+    for (const eng::Touch& t : in.Touches()) {
+        P p;
+        p.id = t.fingerId;
+        p.g = Vec2(t.position.x, H - t.position.y);
+        p.began = t.phase == eng::TouchPhase::Began;
+        p.ended = t.phase == eng::TouchPhase::Ended || t.phase == eng::TouchPhase::Canceled;
+        pts.push_back(p);
+    }
+    const bool held = in.GetMouseButton(eng::MouseButton::Left);
+    const bool up = in.GetMouseButtonUp(eng::MouseButton::Left);
+    if (pts.empty() && (held || up)) {
+        const Vec2 m = in.MousePosition();
+        pts.push_back({-1, Vec2(m.x, H - m.y), in.GetMouseButtonDown(eng::MouseButton::Left), up});
+    }
+}
+
+void TouchControls::Update() {
+    MoveV = MoveH = LookX = LookY = ZoomDelta = 0;
+    FireHeld = false;
+    GameManager* gm = GameManager::Instance();
+    if (!Working(gm)) {
+        joyId = lookId = kNone;
+        return;
+    }
+    Gather();
+    const Rect fire = FireRect();
+
+    for (const P& p : pts) {
+        if (!p.began) continue;
+        if (const int h = HitButton(p.g); h >= 0) {
+            OnButtonDown(h);
+        } else if (fire.Contains(p.g)) {
+            FireDown = true;
+        } else if (joyId == kNone && InJoyZone(p.g)) {
+            joyId = p.id;  // the stick floats to wherever the finger lands
+            joyOrigin = joyKnob = p.g;
+        } else if (lookId == kNone && InLookZone(p.g)) {
+            lookId = p.id;
+            lookPrev = p.g;
+        }
+    }
+
+    const float R = JoyRadius();
+    for (const P& p : pts) {
+        if (p.ended) continue;
+        if (fire.Contains(p.g)) FireHeld = true;
+        const int h = HitButton(p.g);
+        if (h == kZoomIn) ZoomDelta += kZoomPerFrame;
+        if (h == kZoomOut) ZoomDelta -= kZoomPerFrame;
+        if (p.id == joyId) {
+            Vec2 v = p.g - joyOrigin;
+            const float len = glm::length(v);
+            if (len > R) v = len > 0.00001f ? v / len * R : Vec2(0);
+            joyKnob = joyOrigin + v;
+            MoveH = eng::math::Clamp(v.x / R, -1, 1);
+            MoveV = eng::math::Clamp(-v.y / R, -1, 1);
+        }
+        if (p.id == lookId) {
+            LookX += (p.g.x - lookPrev.x) * lookSens;
+            LookY -= (p.g.y - lookPrev.y) * lookSens;
+            lookPrev = p.g;
+        }
+    }
+
+    for (const P& p : pts) {
+        if (!p.ended) continue;
+        if (p.id == joyId) joyId = kNone;
+        if (p.id == lookId) lookId = kNone;
+    }
 }
 
 bool TouchControls::Claims(Action a) const {
@@ -39,7 +272,8 @@ ActionState TouchControls::Read(Action a, const eng::Input&) const {
         case Action::Sight:
             s.pressed = SightDown;
             break;
-        default:
+        default:  // the buttons' actions, pressed for one frame
+            s.held = s.pressed = actionPressed[Index(a)];
             break;
     }
     return s;
@@ -48,6 +282,74 @@ ActionState TouchControls::Read(Action a, const eng::Input&) const {
 void TouchControls::LateUpdate() {
     FireDown = false;
     SightDown = false;
+    std::fill(std::begin(actionPressed), std::end(actionPressed), false);
+}
+
+void TouchControls::Circle(eng::Gui& gui, Vec2 center, float radius, Color c) const {
+    gui.Fill(Rect(center.x - radius, center.y - radius, 2 * radius, 2 * radius), Faded(c));
+}
+
+void TouchControls::OnGUI() {
+    eng::Gui& gui = GetScene().System<eng::Gui>();
+    if (DebugTouch) DrawDebug(gui);
+    const GameManager* gm = GameManager::Instance();
+    if (!Working(gm)) return;
+
+    const float u = Ui();
+    const Vec2 s = Screen();
+    if (!styleReady) {
+        btnStyle = gui.skin.box;
+        btnStyle.alignment = eng::TextAnchor::MiddleCenter;
+        btnStyle.wordWrap = true;
+        btnStyle.SetTextColor(Color(1, 1, 1, 1));
+        // The filled rectangles below are the buttons' backgrounds.
+        btnStyle.normal.background = btnStyle.normal.border = Color(0, 0, 0, 0);
+        styleReady = true;
+    }
+    btnStyle.fontSize = eng::math::RoundHalfEvenToInt(15 * u);
+    const Color text(1, 1, 1, std::max(0.75f, Opacity()));
+    btnStyle.SetTextColor(text);
+
+    const float R = JoyRadius();
+    const bool held = joyId != kNone;
+    const Vec2 ring = held ? joyOrigin : IdleStickCenter();
+    const Vec2 knob = held ? joyKnob : ring;
+    Circle(gui, ring, R, Color(1, 1, 1, 0.22f));
+    Circle(gui, knob, kKnobRadius * u, Color(1, 1, 1, held ? 0.45f : 0.3f));
+    if (!held) gui.Box(Rect(ring.x - R, ring.y - R - 30 * u, 2 * R, 26 * u), "движение", btnStyle);
+
+    const Rect fire = FireRect();
+    gui.Fill(fire, Faded(FireHeld ? Color(1, 0.4f, 0.2f, 0.8f) : Color(1, 0.3f, 0.2f, 0.55f)));
+    gui.Box(fire, "ОГОНЬ", btnStyle);
+
+    for (int i = 0; i < BtnCount(); ++i) {
+        const Rect r = BtnRect(i);
+        gui.Fill(r, Faded(Color(1, 1, 1, 0.32f)));
+        gui.Box(r, BtnText(i, gm), btnStyle);
+    }
+    gui.Box(Rect(s.x / 2 - 160 * u, 50, 320 * u, 24 * u), "перетаскивание — наводка", btnStyle);
+}
+
+void TouchControls::DrawDebug(eng::Gui& gui) {
+    const eng::Input& in = GetInput();
+    const float u = Ui();
+    eng::GuiStyle style = gui.skin.label;
+    style.bold = true;
+    style.fontSize = eng::math::RoundHalfEvenToInt(20 * u);
+    style.SetTextColor(Color(1, 0.92156863f, 0.015686275f, 1));
+    std::string text =
+        fmt::format("touchCount={}  mouseBtn0={}", in.TouchCount(),
+                    in.GetMouseButton(eng::MouseButton::Left) ? "True" : "False");
+    if (in.TouchCount() > 0) {
+        static constexpr const char* kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+        const eng::Touch& t = in.Touches().front();
+        text += fmt::format("\nt0=({},{}) phase={}", eng::NumberFormat::Fixed(t.position.x, 0),
+                            eng::NumberFormat::Fixed(t.position.y, 0), kPhases[static_cast<int>(t.phase)]);
+    }
+    const auto yesNo = [](bool b) { return b ? "True" : "False"; };
+    text += fmt::format("\nFire H/D={}/{}  Move=({},{})", yesNo(FireHeld), yesNo(FireDown),
+                        eng::NumberFormat::OneDecimal(MoveH), eng::NumberFormat::OneDecimal(MoveV));
+    gui.Label(Rect(20, 20, Screen().x - 40, 200 * u), text, style);
 }
 
 }  // namespace game

@@ -27,6 +27,8 @@ TEST(CommandLine, GameOptions) {
     EXPECT_EQ(r.options.serverHost, "arena.example.org");
     EXPECT_EQ(r.options.serverPort, 7800);
     EXPECT_TRUE(ParseAppOptions({"--headless", "--frames", "0"}).ok);
+    EXPECT_FALSE(r.options.debugTouch);
+    EXPECT_TRUE(ParseAppOptions({"--debug-touch"}).options.debugTouch);
     EXPECT_FALSE(ParseAppOptions({}).options.frameCap) << "no cap option: the game's setting";
 }
 
@@ -141,7 +143,7 @@ TEST(CommandLine, ServerOptions) {
                                                {"--bind", "1.2.3.4:80"},
                                                {"--bind", "a b"},
                                                {"--max-players", "0"},
-                                               {"--max-players", "257"}})
+                                               {"--max-players", "65"}})
         EXPECT_FALSE(ParseServerOptions(args).ok) << testing::PrintToString(args);
 }
 

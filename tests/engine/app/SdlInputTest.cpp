@@ -39,6 +39,7 @@ TEST(SdlInputTest, KeyCodesFollowTheEnginesTable) {
                           {SDLK_F3, Key::F1 + 2},
                           {SDLK_LSHIFT, Key::LeftShift},
                           {SDLK_KP_ENTER, Key::KeypadEnter},
+                          {SDLK_AC_BACK, Key::Escape},
                           {SDLK_VOLUMEUP, -1}};
     for (const Case& c : cases) EXPECT_EQ(SdlInput::KeyCode(c.sdl), c.code) << c.sdl;
 
@@ -127,6 +128,87 @@ TEST(SdlInputTest, TouchesGetSmallIdsAndPhasesAcrossFrames) {
     EXPECT_EQ(input.Touches()[1].phase, TouchPhase::Ended);
     input.EndFrame();
     EXPECT_EQ(input.TouchCount(), 1);
+}
+
+TEST(SdlInputTest, MouseEventsMadeUpFromTouchesDoNotCountTwice) {
+    SdlInput in;
+    Input input;
+    in.SetSizes(100, 100, 100, 100);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.which = SDL_TOUCH_MOUSEID;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 50;
+    e.button.y = 50;
+    in.Handle(e, input);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = SDL_TOUCH_MOUSEID;
+    e.motion.x = 70;
+    in.Handle(e, input);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.which = SDL_TOUCH_MOUSEID;
+    e.wheel.preciseY = 1;
+    in.Handle(e, input);
+    EXPECT_FALSE(input.GetMouseButton(MouseButton::Left));
+    EXPECT_EQ(input.MouseDelta(), Vec2(0));
+    EXPECT_EQ(input.ScrollDelta(), 0);
+
+    // The same press from a real mouse counts.
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    in.Handle(e, input);
+    EXPECT_TRUE(input.GetMouseButtonDown(MouseButton::Left));
+}
+
+TEST(SdlInputTest, LifeCycleEventsAndLostFocusCancelTouches) {
+    SdlInput in;
+    Input input;
+    in.SetSizes(100, 100, 100, 100);
+    in.BeginFrame(input);
+    in.Handle(FingerEvent(SDL_FINGERDOWN, 5, 0.5f, 0.5f), input);
+    input.EndFrame();
+    in.BeginFrame(input);
+
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    in.Handle(e, input);
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.Touches()[0].phase, TouchPhase::Canceled);
+    input.EndFrame();
+    EXPECT_EQ(input.TouchCount(), 0);
+    // A finger up for the cancelled touch afterwards is unknown and changes nothing.
+    in.Handle(FingerEvent(SDL_FINGERUP, 5, 0.5f, 0.5f), input);
+    EXPECT_EQ(input.TouchCount(), 0);
+
+    e = SDL_Event{};
+    e.type = SDL_APP_WILLENTERBACKGROUND;
+    in.Handle(e, input);
+    e.type = SDL_APP_DIDENTERBACKGROUND;
+    in.Handle(e, input);
+    EXPECT_TRUE(input.InBackground());
+    EXPECT_TRUE(input.EnteredBackground());
+    input.EndFrame();
+    EXPECT_TRUE(input.InBackground());
+    EXPECT_FALSE(input.EnteredBackground()) << "for one frame";
+
+    e.type = SDL_APP_LOWMEMORY;
+    in.Handle(e, input);
+    EXPECT_TRUE(input.LowMemory());
+    e.type = SDL_APP_WILLENTERFOREGROUND;
+    in.Handle(e, input);
+    EXPECT_TRUE(input.InBackground()) << "back only once it is on screen";
+    e.type = SDL_APP_DIDENTERFOREGROUND;
+    in.Handle(e, input);
+    EXPECT_FALSE(input.InBackground());
+    EXPECT_TRUE(input.EnteredForeground());
+    input.EndFrame();
+    EXPECT_FALSE(input.EnteredForeground());
+    EXPECT_FALSE(input.LowMemory());
 }
 
 }  // namespace

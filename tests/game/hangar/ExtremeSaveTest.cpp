@@ -7,12 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "../TempPrefs.h"
-#include "engine/app/Sim.h"
+#include "BootedHangar.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 #include "engine/gui/Utf8.h"
-#include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
 #include "game/hangar/ClanData.h"
 #include "game/hangar/GarageData.h"
@@ -43,16 +40,7 @@ std::string ManyNames(int count, const std::string& name) {
     return list;
 }
 
-class ExtremeSaveTest : public testing::TempPrefs {
-protected:
-    void TearDown() override {
-        sim.GetScene().Clear();
-        sim.GetScene().DestroyNow(sim.GetScene().FindObject("GameManager"));
-        TempPrefs::TearDown();
-    }
-
-    eng::Sim sim{1.0f / 60};
-};
+using ExtremeSaveTest = testing::BootedHangar;
 
 TEST_F(ExtremeSaveTest, EveryTabOpensAndABattleStarts) {
     const std::string kMax = std::to_string(INT_MAX), kMin = std::to_string(INT_MIN);
@@ -87,18 +75,12 @@ TEST_F(ExtremeSaveTest, EveryTabOpensAndABattleStarts) {
         SCOPED_TRACE(what);
         eng::LogCapture quiet;
         WriteFile("{" + kMigrated + keys + "}");
-        sim.GetInput().SetScreenSize({1920, 1080});
-        GameBootstrap::Boot(sim.GetScene());
-        sim.Step(2);
-        HangarUI* ui = sim.GetScene().Find<HangarUI>();
-        ASSERT_NE(ui, nullptr);
+        HangarUI& ui = Boot();
         for (HangarUI::Tab t : HangarUI::Tabs) {
-            ui->OpenTab(t);
+            ui.OpenTab(t);
             sim.Step(20);
         }
-        ui->OpenTab(HangarUI::Tab::Friends);
-        sim.Step(3);
-        ui->OpenTab(HangarUI::Tab::None);
+        ui.OpenTab(HangarUI::Tab::None);
         sim.Step(3);
 
         // What the game reads stays usable.
@@ -126,8 +108,7 @@ TEST_F(ExtremeSaveTest, EveryTabOpensAndABattleStarts) {
         sim.Step(30);
         EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Battle);
 
-        sim.GetScene().Clear();
-        sim.GetScene().DestroyNow(sim.GetScene().FindObject("GameManager"));
+        ShutDown();
         GarageData::Reset();
         SettingsData::Reset();
         ClanData::Reset();

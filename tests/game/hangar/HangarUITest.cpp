@@ -254,6 +254,38 @@ TEST_F(HangarUITest, SettingsAreSavedAndTheFireKeyIsRebound) {
     EXPECT_TRUE(SettingsData::TouchUI);
 }
 
+TEST_F(HangarUITest, TabsAndTheTouchRowsWorkByFinger) {
+    Boot();
+    const auto tap = [&](float x, float y) {
+        sim.SetTouches({eng::Touch{0, {x, kH - y}, eng::Vec2(0), eng::TouchPhase::Began}});
+        sim.Step();
+        sim.SetTouches({eng::Touch{0, {x, kH - y}, eng::Vec2(0), eng::TouchPhase::Ended}});
+        sim.Step();
+    };
+    sim.Step();
+    const testing::Record* tab = probe.Find(Kind::Button, HangarUI::TabName(Tab::Settings));
+    ASSERT_NE(tab, nullptr);
+    tap(tab->rect.Center().x, tab->rect.Center().y);
+    sim.StepSeconds(0.3);
+    ASSERT_EQ(sim.GetScene().Find<HangarUI>()->CurrentTab(), Tab::Settings);
+
+    // The touch rows' sliders follow the two sensitivity sliders.
+    sim.Step();
+    const testing::Record* size = probe.Find(Kind::Slider, "", 2);
+    ASSERT_NE(size, nullptr);
+    const eng::Rect sizeRect = size->rect;
+    const testing::Record* opacity = probe.Find(Kind::Slider, "", 3);
+    ASSERT_NE(opacity, nullptr);
+    const eng::Rect opacityRect = opacity->rect;
+    tap(sizeRect.Right() - 1, sizeRect.Center().y);  // the size slider's right end
+    EXPECT_EQ(SettingsData::TouchSize, SettingsData::kTouchSizeMax);
+    EXPECT_EQ(Saved()["set_touchSize"], 150);
+    tap(opacityRect.x + 1, opacityRect.Center().y);  // the opacity slider's left end
+    EXPECT_EQ(SettingsData::TouchOpacity, SettingsData::kTouchOpacityMin);
+    EXPECT_EQ(Saved()["set_touchAlpha"], 30);
+    EXPECT_FALSE(sim.GetInput().GetMouseButton(eng::MouseButton::Left));
+}
+
 TEST_F(HangarUITest, FriendsAndPlatoonThroughTheTab) {
     HangarUI& ui = Boot();
     OpenTab(Tab::Friends);

@@ -77,10 +77,13 @@ TEST_F(SettingsDataTest, SaveWritesEveryKeyOnlyAfterLoad) {
     SettingsData::TouchUI = true;
     SettingsData::Language = Lang::ZH;
     SettingsData::InterfaceSize = 120;
+    SettingsData::TouchSize = 135;
+    SettingsData::TouchOpacity = 60;
     SettingsData::AIDifficulty = Difficulty::Hard;
     SettingsData::Save();
     const auto saved = ReadFile();
-    EXPECT_EQ(saved.size(), 10u);
+    // the seven settings, frame cap, difficulty, touch size and opacity, interface size
+    EXPECT_EQ(saved.size(), 12u);
     EXPECT_EQ(saved["set_uiSize"], 120);
     EXPECT_EQ(saved["set_diff"], 2);
     EXPECT_EQ(saved["set_fireKey"], 'f');
@@ -91,6 +94,8 @@ TEST_F(SettingsDataTest, SaveWritesEveryKeyOnlyAfterLoad) {
     SettingsData::Load(false);
     EXPECT_EQ(SettingsData::FireKey, 'f');
     EXPECT_TRUE(SettingsData::TouchUI);
+    EXPECT_EQ(SettingsData::TouchSize, 135);
+    EXPECT_EQ(SettingsData::TouchOpacity, 60);
     EXPECT_EQ(SettingsData::AIDifficulty, Difficulty::Hard);
     EXPECT_EQ(SettingsData::InterfaceSize, 120);
 }

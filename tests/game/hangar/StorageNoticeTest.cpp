@@ -3,11 +3,8 @@
 
 #include <filesystem>
 
-#include "../TempPrefs.h"
-#include "engine/app/Sim.h"
+#include "BootedHangar.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
-#include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
 #include "game/hangar/GarageData.h"
 #include "game/hangar/HangarUI.h"
@@ -20,21 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using Notice = StorageNotice::Notice;
 
-class StorageNoticeTest : public testing::TempPrefs {
+class StorageNoticeTest : public testing::BootedHangar {
 protected:
-    void TearDown() override {
-        sim.GetScene().Clear();
-        sim.GetScene().DestroyNow(sim.GetScene().FindObject("GameManager"));
-        TempPrefs::TearDown();
-    }
-    HangarUI& Boot() {
-        sim.GetInput().SetScreenSize({1920, 1080});
-        GameBootstrap::Boot(sim.GetScene());
-        sim.Step(2);
-        return *sim.GetScene().Find<HangarUI>();
-    }
     eng::LogCapture log;  // the store's warnings are expected here
-    eng::Sim sim{1.0f / 60};
 };
 
 TEST_F(StorageNoticeTest, RestoredFromTheBackupIsSaidOnce) {

@@ -19,6 +19,8 @@ public:
     // -1 for a uniform the program does not use.
     int Uniform(const char* name);
     unsigned Id() const { return id; }
+    // Forgets the program without deleting it: its context is gone.
+    void Abandon() { id = 0; }
 
 private:
     unsigned id = 0;

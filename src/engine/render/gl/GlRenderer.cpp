@@ -88,7 +88,17 @@ size_t GlRenderer::BatchKeyHash::operator()(const BatchKey& k) const {
 
 GlRenderer::GlRenderer() = default;
 
+void GlRenderer::Abandon() {
+    abandoned = true;
+    context->alive = false;
+    for (GlProgram* p : {lit.get(), unlit.get(), sky.get(), ribbon.get()})
+        if (p) p->Abandon();
+}
+
 GlRenderer::~GlRenderer() {
+    // Meshes and textures that outlive this renderer keep GL names of a context about to go.
+    context->alive = false;
+    if (abandoned) return;
     lit.reset();
     unlit.reset();
     sky.reset();
@@ -98,8 +108,6 @@ GlRenderer::~GlRenderer() {
     const GLuint arrays[] = {ribbonVao, emptyVao};
     glDeleteVertexArrays(2, arrays);
     glDeleteTextures(1, &whiteTexture);
-    // Meshes and textures that outlive this renderer keep GL names of a context about to go.
-    context->alive = false;
 }
 
 bool GlRenderer::Init(std::string& error) {

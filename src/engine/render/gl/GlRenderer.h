@@ -45,6 +45,11 @@ public:
 
     unsigned TextureName(const Texture2D* texture) override { return TextureId(texture); }
 
+    // The GL context is gone: the renderer and every mesh and texture uploaded through it forget
+    // their GL names without deleting them (destroying the renderer then makes no GL call). The
+    // meshes and textures are uploaded again, from their CPU data, by the next renderer.
+    void Abandon();
+
 private:
     struct Instance {
         float model[16];
@@ -96,6 +101,7 @@ private:
     std::vector<RibbonPoint> ribbonPoints;
     std::vector<RibbonVertex> ribbonVertices;
     RenderStats stats;
+    bool abandoned = false;
 };
 
 }  // namespace eng::gl

@@ -1,0 +1,107 @@
+#include "sim/BattleRunner.h"
+
+#include "engine/app/Sim.h"
+#include "engine/core/Random.h"
+#include "engine/prefs/DevicePrefs.h"
+#include "game/flow/GameBootstrap.h"
+#include "game/flow/GameManager.h"
+#include "game/tank/Health.h"
+#include "game/tank/TankStats.h"
+#include "game/world/MapBuilder.h"
+#include "game/world/Weather.h"
+
+namespace sim {
+namespace {
+
+constexpr float kStep = 0.02f;  // one fixed step per frame
+
+std::string WeatherName(game::WeatherKind w) {
+    switch (w) {
+        case game::WeatherKind::Clear: return "Clear";
+        case game::WeatherKind::Fog: return "Fog";
+        case game::WeatherKind::Night: return "Night";
+        case game::WeatherKind::Rain: return "Rain";
+    }
+    return "?";
+}
+
+// Puts a pilot into the player's tank once the battle is built. The one place where the
+// computer's tank brain takes the player's controls.
+void SeatPilot(Pilot p, game::GameManager&) {
+    if (p == Pilot::Passive) return;  // the tank stands where it starts and never fires
+}
+
+}  // namespace
+
+std::string DrivenTank(const SimJob& job, bool huntAsRabbit) {
+    if (job.mode == GameMode::Destroy) return game::TankStats::DINO.id;
+    if (job.mode == GameMode::Hunt && huntAsRabbit) return game::TankStats::X47.id;
+    return TankName(job.tank);
+}
+
+Pilot BuildPilot() { return Pilot::Passive; }
+
+std::string PilotName(Pilot p) { return p == Pilot::Autopilot ? "autopilot" : "passive"; }
+
+BattleResult RunBattle(const SimJob& job, const SimOptions& o) {
+    BattleResult r;
+    r.job = job;
+    r.tank = DrivenTank(job, o.huntAsRabbit);
+    r.level = o.level;
+    const Pilot pilot = BuildPilot();
+    r.pilot = PilotName(pilot);
+
+    // A clean garage in the in-memory device store (never opened on a file): the tank selected
+    // and upgraded, nothing else.
+    eng::PreferenceStore& prefs = eng::DevicePrefs();
+    prefs.SetInt("selTank", job.tank);
+    prefs.SetInt("upg" + std::to_string(job.tank), o.level);
+    eng::Random::Seed(job.seed);
+
+    eng::Sim world(kStep);
+    game::GameBootstrap::Boot(world.GetScene());
+    game::GameManager* gm = game::GameManager::Instance();
+    if (!gm) {
+        r.outcome = "crash";
+        r.detail = "no game state";
+        return r;
+    }
+    gm->HuntAsRabbit = o.huntAsRabbit;
+    gm->RequestBattle(job.mode);
+    world.Step();
+    if (!gm->IsPlaying()) {
+        r.outcome = "crash";
+        r.detail = "the battle did not start";
+        return r;
+    }
+    r.weather = WeatherName(game::Weather::Current);
+    r.layout = game::MapBuilder::LastLayout();
+    SeatPilot(pilot, *gm);
+
+    const game::Health::HandlerId watcher = game::Health::AddHitWatcher([&](game::Health& h, float amount) {
+        const bool killed = h.current <= 0;
+        if (&h == gm->PlayerHealth()) {
+            r.damageTaken += amount;
+        } else if (h.team == game::Team::Enemy) {
+            r.sideDamageDealt += amount;
+            r.enemiesDestroyed += killed;
+        } else {
+            r.alliesLost += killed;
+        }
+    });
+
+    const long capSteps = static_cast<long>(o.gameTimeCap / kStep + 0.5);
+    long steps = 0;
+    while (!gm->GameOver() && steps < capSteps) {
+        world.Step();
+        ++steps;
+    }
+    r.gameTime = steps * static_cast<double>(kStep);
+    r.outcome = !gm->GameOver() ? "cap" : gm->Won() ? "win" : "loss";
+    if (const game::Health* h = gm->PlayerHealth(); h && h->maxHealth > 0)
+        r.playerHealthLeft = std::max(0.0f, h->current) / h->maxHealth;
+    game::Health::RemoveHitWatcher(watcher);
+    return r;
+}
+
+}  // namespace sim

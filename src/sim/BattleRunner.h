@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "sim/SimJobs.h"
+
+namespace sim {
+
+// The result of one battle, as one row of battles.csv.
+struct BattleResult {
+    SimJob job;
+    std::string tank;  // id of the tank the player drove (the mode's own where it picks one)
+    int level = 0;
+    std::string pilot;    // "passive" or "autopilot"
+    std::string weather;  // Clear, Fog, Night, Rain
+    int layout = -1;      // scenery layout of the map, 0 to 4
+    // win, loss, cap (the game-time cap came first), crash, hang
+    std::string outcome;
+    double gameTime = 0;          // seconds of game time played
+    double damageTaken = 0;       // hit points the player's tank lost
+    double sideDamageDealt = 0;   // hit points the enemy side lost (to the player and allies)
+    int enemiesDestroyed = 0;
+    int alliesLost = 0;           // allied computer tanks (and the convoy truck) destroyed
+    double playerHealthLeft = 0;  // fraction of the player's hit points left at the end
+    std::string detail;           // why a battle failed
+};
+
+// Who drives the player's tank in this build.
+Pilot BuildPilot();
+std::string PilotName(Pilot p);
+// Id of the tank the player drives in this job.
+std::string DrivenTank(const SimJob& job, bool huntAsRabbit);
+
+// Plays one battle in this process from a clean in-memory garage: the job's tank at `level`,
+// the job's seed, fixed steps of 0.02 s, until the battle ends or `gameTimeCap` seconds of game
+// time have passed. Reads and writes no file. Uses the process's static game state, so it runs
+// once per process (a worker).
+BattleResult RunBattle(const SimJob& job, const SimOptions& o);
+
+}  // namespace sim
