@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 #include "engine/app/Sim.h"
@@ -10,7 +11,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/TankRegistry.h"
 #include "game/tank/Health.h"
+#include "game/tank/TankStats.h"
 #include "game/world/MapBuilder.h"
+#include "game/world/SceneFactory.h"
 
 namespace {
 
@@ -83,6 +86,7 @@ void BM_TeamBattle300sHeadless(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         eng::Sim sim(1.0f / 60.0f);
+        sim.GetScene().SetHasPicture(false);  // as `bronya --headless` runs it
         GameManager& gm = TeamBattleOn(sim, 0);
         const double start = sim.GetScene().GetTime().Now();
         state.ResumeTiming();
@@ -99,5 +103,36 @@ void BM_TeamBattle300sHeadless(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TeamBattle300sHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The fixed step of a crowded battle: a team battle with computer tanks added until 64 drive,
+// aim and fire (all unkillable), on the forest map. One iteration is one whole fixed step: the
+// components' physics steps, then the physics world's. The goal is 0.5 ms.
+void BM_FixedStep64Tanks(benchmark::State& state) {
+    eng::Sim sim(eng::Time::kFixedStep);
+    TeamBattleOn(sim, 0);
+    eng::Scene& scene = sim.GetScene();
+    for (int i = 0; game::TankRegistry::Tanks().size() < 64; ++i) {
+        const float a = 0.4f * i, r = 25.0f + 2.0f * (i % 20);
+        game::SceneFactory::BuildAITank(scene, eng::Vec3(r * std::sin(a), 2, r * std::cos(a)),
+                                        i % 2 ? game::Team::Enemy : game::Team::Player, game::TankStats::T34, 0,
+                                        "Бот");
+    }
+    for (const eng::Ref<game::Health>& h : game::TankRegistry::Tanks())
+        if (game::Health* p = h.Get()) p->maxHealth = p->current = 1e9f;
+    for (int i = 0; i < 100; ++i) sim.Step();  // under way
+    eng::Time& time = scene.GetTime();
+    for (auto _ : state) {
+        time.BeginFrame(eng::Time::kFixedStep);
+        while (time.BeginFixedStep()) {
+            scene.FixedPass();
+            scene.SystemsFixedStep(eng::Time::kFixedStep);
+            time.EndFixedStep();
+        }
+    }
+    state.counters["tanks"] = static_cast<double>(game::TankRegistry::Tanks().size());
+    scene.Clear();
+    game::TankRegistry::Clear();
+}
+BENCHMARK(BM_FixedStep64Tanks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -56,8 +56,10 @@ int main(int argc, char** argv) {
     // --battle asks for its battle once, right after the first hangar; later reloads (the
     // online arena and back) boot into the hangar as usual.
     bool battleRequested = false;
-    return eng::App::Run(parsed.options, [battle, battleRequested](eng::Scene& scene) mutable {
+    const bool autopilot = parsed.options.autopilot;
+    return eng::App::Run(parsed.options, [battle, battleRequested, autopilot](eng::Scene& scene) mutable {
         game::GameBootstrap::Boot(scene);
+        if (GameManager* gm = GameManager::Instance()) gm->autopilot = autopilot;
         if (battle && !battleRequested) {
             if (GameManager* gm = GameManager::Instance()) gm->RequestBattle(*battle);
             battleRequested = true;

@@ -169,6 +169,7 @@ const OptionTable<AppOptions>& AppTable() {
         Flag("--headless", "run without a window and without rendering", &O::headless),
         Flag("--offscreen", "render without a display (for screenshots and images)", &O::offscreen),
         Text("--battle", "MODE", "start a battle of this mode right away", &O::battle),
+        Flag("--autopilot", "the computer drives, aims and fires the player's tank", &O::autopilot),
         {"--seed", "N", "seed the random generator (0 to 2^64-1)",
          [](O& o, const std::string& v) {
              uint64_t s = 0;

@@ -36,6 +36,7 @@ struct AppOptions {
     std::string serverHost;  // its host part: an IPv4 address or a host name
     int serverPort = kDefaultArenaPort;
     std::string battle;  // battle mode to start right after the hangar, by name
+    bool autopilot = false;  // the computer plays the player's tank
     std::optional<uint64_t> seed;
     std::string screenshot;  // PNG of the last frame
     bool debugTouch = false;  // draw the touch layer's diagnostic overlay

@@ -61,7 +61,7 @@ void EnemyAI::Start() {
     const Vec3 f = GetTransform().Forward();
     yaw = math::Heading(f.x, f.z);
     tankAudio = Get<TankAudio>();
-    if (eng::RigidBody* body = rb.Get()) TankPhysics::IgnoreGroundContacts(*body);
+    if (eng::RigidBody* body = rb.Get(); body && !advisory) TankPhysics::IgnoreGroundContacts(*body);
     if (difficulty != Difficulty::Easy) {
         circleSide = eng::Random::Value() < 0.5f ? -1.0f : 1.0f;
         RollAimError();
@@ -253,6 +253,8 @@ void EnemyAI::FixedUpdate() {
         t && SmokeScreen::Blocks(pos + Vec3(0, 1.2f, 0), t->GetTransform().Position() + Vec3(0, 1, 0)))
         target.Reset();
     Health* t = target.Get();
+    advice.hasTarget = t != nullptr;
+    if (!t) advice = Advice{};
     if (!t || !body) return;
 
     const float dt = GetTime().FixedDeltaTime();
@@ -265,14 +267,23 @@ void EnemyAI::FixedUpdate() {
 
     Vec3 velocity(0);
     float speed = 0;
+    float want = yaw;
     if (!immobile) {
-        float want = yaw;
         Steer(pos, dx, dz, dist, want, speed);
         const float step = turnSpeed * dt;
         if (std::abs(math::DeltaAngle(yaw, want)) <= step)
             yaw = want;
         else
             yaw = math::MoveTowardsAngle(yaw, want, step);
+    }
+    if (advisory) {
+        // The driver steers the hull itself; yaw follows the hull so that the next step's
+        // turn-slowdown compares against where the hull really points.
+        const Vec3 f = GetTransform().Forward();
+        advice.driveYaw = want;
+        advice.driveSpeed = immobile ? 0 : speed;
+        yaw = math::Heading(f.x, f.z);
+        return;
     }
     const Vec3 fwd = math::HeadingDir(yaw);
     if (!immobile) {
@@ -326,30 +337,40 @@ void EnemyAI::Update() {
     const float err = aimError * (1 - 0.8f * std::min(1.0f, targetStill / std::max(steadyTime, 0.01f)));
     const float ax = aim.x - from.x, az = aim.z - from.z;
     const float heading = (ax * ax + az * az > 0.01f ? math::Heading(ax, az) : math::Heading(dx, dz)) + errYaw * err;
-    tt.SetRotation(math::RotateTowards(tt.Rotation(), math::Euler(0, heading, 0), turretStep));
+    if (!advisory) tt.SetRotation(math::RotateTowards(tt.Rotation(), math::Euler(0, heading, 0), turretStep));
     bool laid = true;
+    float elevation = 0;
     if (g) {
         eng::Transform& gt = g->GetTransform();
-        const float elevation =
-            math::Clamp(ElevationTo(gt.Position(), aim) + errPitch * err, -minDepression, maxElevation);
+        elevation = math::Clamp(ElevationTo(gt.Position(), aim) + errPitch * err, -minDepression, maxElevation);
         const eng::Quat wantGun = math::Euler(-elevation, 0, 0);
-        gt.SetLocalRotation(math::RotateTowards(gt.LocalRotation(), wantGun, gunStep));
+        if (!advisory) gt.SetLocalRotation(math::RotateTowards(gt.LocalRotation(), wantGun, gunStep));
         laid = math::Angle(gt.LocalRotation(), wantGun) < kGunLaid;
     }
+    advice.aimYaw = heading;
+    advice.aimElevation = elevation;
+    advice.fire = false;
     if (noFire) return;
+    if (advisory) {
+        // The tank's own gun keeps its reload; the brain only says when the shot is on.
+        advice.fire = CanFire(std::sqrt(dx * dx + dz * dz), math::HeadingDir(heading), laid, false);
+        return;
+    }
     if (TryFire(std::sqrt(dx * dx + dz * dz), math::HeadingDir(heading), laid)) RollAimError();
 }
 
-bool EnemyAI::TryFire(float dist, Vec3 want, bool gunLaid) {
+bool EnemyAI::CanFire(float dist, Vec3 want, bool gunLaid, bool reloading) const {
     if (dist > fireRange * Weather::VisibilityMul()) return false;
-    const double now = GetTime().Now();
-    if (now - lastFireTime < fireCooldown) return false;
-    if (!gunLaid) return false;
+    if (reloading || !gunLaid) return false;
     const Vec3 f = turret->GetTransform().Forward();
     if (math::Length(f) * math::Length(want) >= 1e-15f && math::Angle(f, want) >= kPointTolerance) return false;
-    if (!HasLineOfSight()) return false;
+    return HasLineOfSight() && muzzle.Get();
+}
+
+bool EnemyAI::TryFire(float dist, Vec3 want, bool gunLaid) {
+    const double now = GetTime().Now();
+    if (!CanFire(dist, want, gunLaid, now - lastFireTime < fireCooldown)) return false;
     eng::SceneObject* mz = muzzle.Get();
-    if (!mz) return false;
     lastFireTime = now;
     if (TankAudio* a = tankAudio.Get()) a->PlayShot();
     const Team team = myHealth ? myHealth->team : Team::Enemy;

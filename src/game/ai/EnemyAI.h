@@ -38,6 +38,20 @@ public:
     eng::Ref<eng::SceneObject> gun;
     eng::Ref<eng::SceneObject> muzzle;
     bool passive = false;  // does nothing at all
+    // Moves, turns and fires nothing itself: it only works out what it would do (advice), for a
+    // driver of the tank's own controls (the autopilot).
+    bool advisory = false;
+    struct Advice {
+        bool hasTarget = false;
+        float driveYaw = 0;     // hull heading wanted, degrees
+        float driveSpeed = 0;   // m/s along it; negative backs away
+        float aimYaw = 0;       // turret heading, degrees
+        float aimElevation = 0; // gun angle above level, degrees
+        bool fire = false;      // on target, in range, line clear
+    };
+    const Advice& GetAdvice() const { return advice; }
+    // A shot has left: the next one gets a new aim error.
+    void NextAimError() { RollAimError(); }
     bool noFire = false;   // drives and aims but never fires (the hunt's quarry)
     float moveSpeed = 4;
     float turnSpeed = 32;        // degrees per second
@@ -101,6 +115,7 @@ private:
     eng::Vec3 BodyPosition() const;
     // Fires when in range, reloaded, pointed along `want` (horizontal) and laid; true when it did.
     bool TryFire(float dist, eng::Vec3 want, bool gunLaid);
+    bool CanFire(float dist, eng::Vec3 want, bool gunLaid, bool reloading) const;
     void TrackTarget(float dt);
     // The heading to drive and the speed along it (negative: reversing) for this step.
     void Steer(eng::Vec3 pos, float dx, float dz, float dist, float& wantYaw, float& speed);
@@ -113,6 +128,7 @@ private:
     float targetStill = 0;
     float errYaw = 0, errPitch = 0;  // this shot's aim error, in units of the current error size
     float circleSide = 1;            // +1 circles clockwise seen from above, -1 the other way
+    Advice advice;
 };
 
 }  // namespace game

@@ -3,11 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "game/ai/Autopilot.h"
 #include "game/flow/GameState.h"
 #include "game/flow/Strikes.h"
 #include "game/flow/TankRegistry.h"
@@ -105,7 +108,16 @@ void GameManager::OnCreate() {
 }
 
 void GameManager::OnDestroy() {
+    if (currentMode == Mode::Battle && !gameOver) LogBattle("battle unfinished");
     if (!instance || instance.Get() == this) GameState::SetQuery({});
+}
+
+void GameManager::LogBattle(const char* what) const {
+    const Health* h = playerHealth.Get();
+    eng::Log::Info("{}: mode={} won={} seconds={:.1f} hp={}/{} kills={} text={}", what, GameModeName(currentGame),
+                   won ? 1 : 0, Now() - battleStart, h ? static_cast<int>(std::ceil(std::max(0.0f, h->current))) : 0,
+                   h ? static_cast<int>(std::lround(h->maxHealth)) : 0, kills,
+                   resultText.substr(0, resultText.find('\n')));
 }
 
 void GameManager::BeginGame() {
@@ -146,6 +158,7 @@ void GameManager::EnterBattle() {
     score = 0;
     kills = 0;
     coinsAtStart = GarageData::Coins;
+    battleStart = Now();
     xpAtStart = GarageData::Xp;
     wave = 0;
     enemiesAlive = 0;
@@ -193,6 +206,7 @@ void GameManager::BuildCommon() {
     }
 
     stats->ApplyTo(*root, level);
+    if (autopilot) Autopilot::Install(*root);
     // The crew skill shortens the gun reload and the consumables' cooldown; it works on the
     // catalogue values, so it comes after ApplyTo.
     if (const float s = GarageData::CrewSkill; s > 0) {
@@ -346,6 +360,7 @@ void GameManager::EndBattle(bool isWon, int coins, const std::string& text) {
     }
     CancelInvoke();
     SetTimeScale(0);
+    LogBattle("battle over");
 }
 
 void GameManager::OnPlayerDied(Health& h) {

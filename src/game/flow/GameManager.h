@@ -64,6 +64,8 @@ public:
 
     // Role chosen in the hangar for Hunt: true = the player is the hunted tank.
     bool HuntAsRabbit = false;
+    // The computer plays the player's tank in every battle (Autopilot).
+    bool autopilot = false;
 
     Mode CurrentMode() const { return currentMode; }
     GameMode CurrentGame() const { return currentGame; }
@@ -137,6 +139,9 @@ private:
     void RunSetup();
     // Ends the battle once; the first outcome is final.
     void EndBattle(bool won, int coins, const std::string& text);
+    // One line in the log about the battle ("battle over: …" or "battle unfinished: …"), for
+    // tools that play battles headless.
+    void LogBattle(const char* what) const;
     void OnPlayerDied(Health& h);
     void ResolveTimeout();
     std::string WinStreakBonus();
@@ -173,6 +178,7 @@ private:
     int32_t score = 0;
     int32_t kills = 0;
     int64_t coinsAtStart = 0, xpAtStart = 0;
+    double battleStart = 0;  // game clock when the battle began
     int32_t wave = 0;
     int32_t enemiesAlive = 0;
     bool gameOver = false;

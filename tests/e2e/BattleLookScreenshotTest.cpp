@@ -1,6 +1,7 @@
-// A night battle in the game's window next to the same battle by day (same seed, so the same map,
-// tanks and view): the night must stay dark yet show the ground. The PNGs go to
-// $BRONYA_SCREENSHOT_DIR when set (for looking at them), else to the temporary directory.
+// How battles look in the game's window: a night battle next to the same battle by day (same
+// seed, so the same map, tanks and view), which must stay dark yet show the ground; and the boss
+// mech walking, firing and falling. The PNGs go to $BRONYA_SCREENSHOT_DIR when set (for looking
+// at them), else to the temporary directory.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -19,14 +20,18 @@
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
 #include "game/hangar/SettingsData.h"
+#include "game/ai/BossMech.h"
+#include "game/ai/MechAnimator.h"
+#include "game/tank/Health.h"
 #include "game/world/Weather.h"
+#include "../game/weapons/TankFixture.h"
 
 namespace game {
 namespace {
 
 constexpr int kW = 1280, kH = 720;
 
-class NightScreenshot : public ::testing::Test {
+class BattleLookScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = e2e::FreshDataDir("night");
@@ -53,15 +58,25 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    // A team battle of seed 5 in `kind`, half a second in (before anyone has moved far).
-    void Battle(WeatherKind kind) {
+    // A battle of `mode` and `seed` in `kind`, half a second in (before anyone has moved far).
+    void Battle(WeatherKind kind, GameManager::GameMode mode = GameManager::GameMode::TeamBattle,
+                uint64_t seed = 5) {
         GameManager* gm = GameManager::Instance();
         if (gm->CurrentMode() == GameManager::Mode::Battle) gm->EnterHangar();
         Weather::Forced = kind;
-        eng::Random::Seed(5);
-        gm->RequestBattle(GameManager::GameMode::TeamBattle);
+        eng::Random::Seed(seed);
+        gm->RequestBattle(mode);
         sim->StepSeconds(0.5);
         ASSERT_EQ(Weather::Current, kind);
+    }
+    // Pixels of the mech's red armour, lit or in shade.
+    int RedPixels() const {
+        int n = 0;
+        for (size_t i = 0; i + 3 < platform->LastFrame().size(); i += 4) {
+            const uint8_t* p = &platform->LastFrame()[i];
+            n += p[0] > 60 && p[0] > 3 * p[1] && p[0] > 3 * p[2];
+        }
+        return n;
     }
     void Save(const std::string& name) {
         const char* env = ::getenv("BRONYA_SCREENSHOT_DIR");
@@ -85,7 +100,7 @@ protected:
     std::unique_ptr<eng::Sim> sim;
 };
 
-TEST_F(NightScreenshot, TheGroundStaysReadableAtNight) {
+TEST_F(BattleLookScreenshot, TheGroundStaysReadableAtNight) {
     // Ground between the HUD's corners, beside and beyond the player's tank.
     const auto ground = [&] { return Brightness(240, 420, 300, 160) + Brightness(760, 420, 300, 160); };
     Battle(WeatherKind::Clear);
@@ -97,6 +112,43 @@ TEST_F(NightScreenshot, TheGroundStaysReadableAtNight) {
     std::printf("ground brightness: day %.1f, night %.1f (%.2f of day)\n", day / 2, night / 2, night / day);
     EXPECT_GE(night, day / 3) << "the ground can be seen";
     EXPECT_LT(night, day * 0.8) << "and it is still night";
+}
+
+TEST_F(BattleLookScreenshot, TheBossMechWalksFiresAndFalls) {
+    // A boss battle in which the player hunts the mech (the roll decides; seeds are tried in turn).
+    eng::SceneObject* boss = nullptr;
+    for (uint64_t seed = 1; seed < 40 && !boss; ++seed) {
+        Battle(WeatherKind::Clear, GameManager::GameMode::Boss, seed);
+        boss = sim->GetScene().FindObject("RobotBoss");
+    }
+    ASSERT_NE(boss, nullptr);
+    GameManager* gm = GameManager::Instance();
+    gm->PlayerHealth()->maxHealth = gm->PlayerHealth()->current = 1e9f;
+    // The allies go, so that the mech walks all the way to the player.
+    for (Health* h : sim->GetScene().FindAll<Health>())
+        if (h->team == Team::Player && h != gm->PlayerHealth() && h->Object().Name() != "PlayerTank")
+            h->TakeDamage(1e9f);
+    auto* anim = dynamic_cast<MechAnimator*>(boss->Get<BossMech>()->anim.Get());
+    ASSERT_NE(anim, nullptr);
+
+    sim->StepSeconds(0.9);
+    EXPECT_TRUE(boss->Get<BossMech>()->Running());
+    Save("boss-walking");
+    EXPECT_GT(RedPixels(), 800) << "the mech is in view";
+
+    for (int i = 0; i < 600 && anim->Recoil() < 0.85f; ++i) sim->Step();
+    EXPECT_GE(anim->Recoil(), 0.85f) << "it fired";
+    Save("boss-firing");
+
+    // One more enemy far off keeps the battle going while the mech falls.
+    testing::TankFixture::Make(sim->GetScene(), Team::Enemy, {80, 40, 80}, 1e6f, false, 0, "Reserve");
+    boss->Get<Health>()->TakeDamage(1e9f);
+    sim->StepSeconds(0.7);
+    Save("boss-falling");
+    sim->StepSeconds(1.5);
+    EXPECT_EQ(anim->Fallen(), 1);
+    EXPECT_FALSE(gm->GameOver());
+    Save("boss-fallen");
 }
 
 }  // namespace
