@@ -6,10 +6,11 @@ FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
-XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
+# Big enough for the 2560 x 1440 window tests.
+XVFB = xvfb-run -a -s "-screen 0 2600x1500x24"
 
 .PHONY: all deps configure build run server test unit asan asan-configure asan-game asan-game-build soak bench bench-frame \
-  install package clean fuzz fuzz-smoke fuzz-build
+  install package clean fuzz fuzz-smoke fuzz-build screenshots
 
 all: build
 
@@ -33,6 +34,13 @@ server: build
 # Every test, window tests included, inside one virtual display.
 test: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+# The hangar's tabs and the battle screen at 1280x720, 1920x1080 and 2560x1440 in every language,
+# as PNGs in $(BUILD)/screenshots, to be looked at.
+screenshots: build
+	mkdir -p $(BUILD)/screenshots
+	cd $(BUILD) && BRONYA_SCREENSHOT_DIR=$(CURDIR)/$(BUILD)/screenshots $(XVFB) \
+		ctest --output-on-failure -j $(JOBS) -R 'HangarScreenshot|BattleHudScreenshot'
 
 # The unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer. Suites named
 # *WholeBattle* play whole battles or minutes of game time (about 18x slower here) and are skipped.

@@ -1,6 +1,8 @@
-// The battle screen in the game's window at 1920 x 1080, driven as a player would: a team battle
-// in progress with tanks around, the gun sight after a hit, the pause menu with its question, and
-// the end screen after a win and after a defeat. The PNGs go to $BRONYA_SCREENSHOT_DIR when set
+// The battle screen in the game's window, driven as a player would: a team battle in progress
+// with tanks around and the pause menu in every language at 1280 x 720, 1920 x 1080 and
+// 2560 x 1440; then, at 1920 x 1080, the gun sight after a hit, the pause menu's question, and the
+// end screen after a win and after a defeat. Positions are checked in GUI pixels at the screen's
+// size rule. The PNGs go to $BRONYA_SCREENSHOT_DIR when set
 // (for looking at them), else to the temporary directory.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,14 +10,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "../game/flow/GameManagerPeer.h"
-#include "GameWindow.h"
+#include "CaptureWindow.h"
+#include "ScreenCases.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Scene.h"
+#include "engine/gui/Gui.h"
 #include "engine/prefs/DevicePrefs.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
@@ -33,11 +38,44 @@ namespace game {
 
 namespace {
 
-constexpr int kW = 1920, kH = 1080;
-
-class BattleHudScreenshot : public e2e::GameWindowTest {
+class BattleHudWindow : public ::testing::Test {
 protected:
-    BattleHudScreenshot() : GameWindowTest(kW, kH, "hud") {}
+    void Open(int language, int w, int h) {
+        kW = w;
+        kH = h;
+        lang = language;
+        dir = e2e::FreshDataDir("hud");
+        ASSERT_FALSE(dir.empty());
+        // The language as a player's data directory would hold it.
+        std::ofstream(dir / "prefs.json") << "{\"set_lang\": " << lang << "}";
+        eng::OpenDevicePrefs(dir / "prefs.json");
+        GarageData::Reset();
+        SettingsData::Reset();
+        TankRegistry::Clear();
+
+        std::string error;
+        platform = e2e::OpenCaptureWindow(kW, kH, error);
+        ASSERT_TRUE(platform) << error;
+        sim = std::make_unique<eng::Sim>(1.0f / 60, platform.get());
+        GameBootstrap::Boot(sim->GetScene());
+        gm = GameManager::Instance();
+        ASSERT_NE(gm, nullptr);
+        sim->Step(30);  // the window system's first events
+        scale = sim->GetScene().System<eng::Gui>().Scale();
+        W = kW / scale;
+        H = kH / scale;
+    }
+    void TearDown() override {
+        if (dir.empty()) return;
+        sim.reset();
+        platform.reset();
+        TankRegistry::Clear();
+        GarageData::Reset();
+        SettingsData::Reset();
+        eng::DevicePrefs() = eng::PreferenceStore();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
 
     void StartBattle() {
         gm->RequestBattle(GameManager::GameMode::TeamBattle);
@@ -58,45 +96,70 @@ protected:
         const char* env = ::getenv("BRONYA_SCREENSHOT_DIR");
         const std::filesystem::path out = env && *env ? std::filesystem::path(env) : dir;
         std::filesystem::create_directories(out);
-        ASSERT_TRUE(platform->Screenshot((out / ("battle-" + name + ".png")).string()));
+        const char* langs[] = {"ru", "en", "zh"};
+        ASSERT_TRUE(platform->Screenshot(
+            (out / ("battle-" + name + "-" + std::to_string(kW) + "x" + std::to_string(kH) + "-" + langs[lang] + ".png"))
+                .string()));
     }
     const uint8_t* Pixel(int x, int y) const {
-        return &platform->LastFrame()[(static_cast<size_t>(kH - 1 - y) * kW + x) * 4];
+        const int w = platform->LastFrameWidth(), h = platform->LastFrameHeight();
+        return &platform->LastFrame()[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
     }
-    // Pixels in the GUI rectangle for which `test`(r, g, b) holds.
+    // Screen pixels in the GUI rectangle for which `test`(r, g, b) holds, relative to the count
+    // of GUI pixels: 1 where the whole rectangle passes.
     template <typename Fn>
-    int Count(int x0, int y0, int w, int h, Fn test) const {
+    int Count(float gx, float gy, float gw, float gh, Fn test) const {
+        const int x0 = static_cast<int>(gx * scale), y0 = static_cast<int>(gy * scale);
+        const int w = static_cast<int>(gw * scale), h = static_cast<int>(gh * scale);
         int n = 0;
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) {
+        const int fw = platform->LastFrameWidth(), fh = platform->LastFrameHeight();
+        for (int y = std::max(0, y0); y < std::min(fh, y0 + h); ++y)
+            for (int x = std::max(0, x0); x < std::min(fw, x0 + w); ++x) {
                 const uint8_t* p = Pixel(x, y);
                 n += test(p[0], p[1], p[2]);
             }
-        return n;
+        return static_cast<int>(static_cast<float>(n) / (scale * scale));
     }
-    int White(int x0, int y0, int w, int h) const {
+    int White(float x0, float y0, float w, float h) const {
         return Count(x0, y0, w, h, [](int r, int g, int b) { return std::min({r, g, b}) >= 200; });
     }
-    void ClickAt(float x, float y) { sim->Click(eng::Vec2(x, static_cast<float>(kH) - y)); }
+    // A GUI point.
+    void ClickAt(float x, float y) { sim->Click(eng::Vec2(x * scale, static_cast<float>(kH) - y * scale)); }
 
+    int kW = 1920, kH = 1080, lang = 0;
+    float scale = 1, W = 1920, H = 1080;  // W, H: the screen in GUI pixels
+
+    std::filesystem::path dir;
+    std::unique_ptr<eng::SdlPlatform> platform;
+    std::unique_ptr<eng::Sim> sim;
+    GameManager* gm = nullptr;
     Health* enemy = nullptr;
 };
 
-TEST_F(BattleHudScreenshot, BattleSightPauseAndBothEndScreens) {
+using e2e::ScreenCase;
+
+class BattleHudScreenshot : public BattleHudWindow, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(BattleHudScreenshot, BattleInProgressAndPause) {
+    const ScreenCase c = GetParam();
+    if (!e2e::Wanted(c)) GTEST_SKIP() << "screenshots of every language are taken by make screenshots";
+    Open(c.lang, c.w, c.h);
+    if (HasFatalFailure()) return;
     StartBattle();
     sim->TapKey('t');
     sim->Step(20);
     enemy->TakeDamage(240);
     sim->Step(20);
     Shoot("in-progress");
+    EXPECT_FLOAT_EQ(scale, std::clamp(c.h / 720.0f, 1.0f, 2.0f));
     EXPECT_GT(White(16, 10, 200, 40), 150) << "the score";
-    EXPECT_GT(White(kW / 2 - 100, 6, 200, 50), 150) << "the countdown";
-    EXPECT_GT(White(16, kH - 120, 360, 100), 30) << "the keys' help";
+    EXPECT_GT(White(W / 2 - 100, 6, 200, 50), 150) << "the countdown";
+    EXPECT_GT(White(W - 460, H - 130, 450, 124), 30) << "the keys' help";
     EXPECT_GT(
-        Count(kW - 192, 12, 180, 180, [](int r, int g, int b) { return r > 200 && g < 110 && b < 110; }), 20)
+        Count(W - 192, 12, 180, 180, [](int r, int g, int b) { return r > 200 && g < 110 && b < 110; }), 20)
         << "red enemy squares on the minimap";
     // The module panel's own camera clears to a dark blue-grey and films the light grey model.
-    const int panelTop = kH - 252;
+    const float panelTop = H - 252;
     EXPECT_GT(
         Count(12, panelTop + 4, 200, 160, [](int r, int g, int b) { return r < 30 && g < 30 && b < 35; }),
         2000);
@@ -105,8 +168,29 @@ TEST_F(BattleHudScreenshot, BattleSightPauseAndBothEndScreens) {
                         return std::min({r, g, b}) > 150;
                     }),
               500);
-    EXPECT_GT(Count(16, kH - 56, 260, 22, [](int r, int g, int b) { return r > 180 && g < 80; }), 4000)
+    EXPECT_GT(Count(16, H - 56, 260, 22, [](int r, int g, int b) { return r > 180 && g < 80; }), 4000)
         << "the full red armour bar";
+
+    sim->TapKey(eng::Key::Escape);
+    sim->Step(5);
+    ASSERT_TRUE(gm->Paused());
+    Shoot("pause");
+    const float px = (W - 380) / 2, py = (H - 200) / 2;
+    EXPECT_GT(White(px, py + 16, 380, 40), 150) << "ПАУЗА";
+    EXPECT_GT(
+        Count(px + 50, py + 80, 280, 44, [](int r, int g, int b) { return r > 150 && g > 60 && b < 60; }),
+        5000)
+        << "the orange exit button";
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, BattleHudScreenshot,
+                         e2e::EveryScreenCase(), e2e::CaseName);
+
+TEST_F(BattleHudWindow, SightPauseQuestionAndBothEndScreens) {
+    Open(0, 1920, 1080);
+    if (HasFatalFailure()) return;
+    StartBattle();
+    sim->Step(20);
 
     // The gun sight through a cracked glass: black all round the square window.
     gm->PlayerHealth()->TakeDamage(120);
@@ -116,9 +200,9 @@ TEST_F(BattleHudScreenshot, BattleSightPauseAndBothEndScreens) {
     sim->Step(30);
     ASSERT_TRUE(gm->PlayerTransform()->Object().Get<TurretController>()->IsSighting());
     Shoot("sight");
-    const int R = static_cast<int>(0.42f * kH);
-    EXPECT_GT(Count(0, 300, kW / 2 - R - 10, 400, [](int r, int g, int b) { return r + g + b < 60; }),
-              (kW / 2 - R - 10) * 400 * 9 / 10)
+    const float R = 0.42f * H;
+    EXPECT_GT(Count(0, 200, W / 2 - R - 10, 300, [](int r, int g, int b) { return r + g + b < 60; }),
+              static_cast<int>((W / 2 - R - 10) * 300 * 0.9f))
         << "the black mask left of the window";
     sim->PressMouse(eng::MouseButton::Right);
     sim->Step();
@@ -129,13 +213,7 @@ TEST_F(BattleHudScreenshot, BattleSightPauseAndBothEndScreens) {
     sim->TapKey(eng::Key::Escape);
     sim->Step(5);
     ASSERT_TRUE(gm->Paused());
-    Shoot("pause");
-    const int px = (kW - 380) / 2, py = (kH - 200) / 2;
-    EXPECT_GT(White(px, py + 16, 380, 40), 150) << "ПАУЗА";
-    EXPECT_GT(
-        Count(px + 50, py + 80, 280, 44, [](int r, int g, int b) { return r > 150 && g > 60 && b < 60; }),
-        5000)
-        << "the orange exit button";
+    const float px = (W - 380) / 2, py = (H - 200) / 2;
     for (int attempt = 0; attempt < 3 && !GameHUD::Instance()->confirmExit; ++attempt)
         ClickAt(px + 190, py + 102);
     ASSERT_TRUE(GameHUD::Instance()->confirmExit);
@@ -154,9 +232,9 @@ TEST_F(BattleHudScreenshot, BattleSightPauseAndBothEndScreens) {
     Shoot("won");
     const auto green = [](int r, int g, int b) { return g > 180 && r < 160 && b < 160; };
     const auto red = [](int r, int g, int b) { return r > 180 && g < 150 && b < 140; };
-    EXPECT_GT(Count(0, kH / 2 - 190, kW, 80, green), 500) << "the green headline";
-    EXPECT_EQ(Count(0, kH / 2 - 190, kW, 80, red), 0);
-    EXPECT_GT(White(0, kH / 2 - 100, kW, 160), 1000) << "the body, score and coins";
+    EXPECT_GT(Count(0, H / 2 - 190, W, 80, green), 500) << "the green headline";
+    EXPECT_EQ(Count(0, H / 2 - 190, W, 80, red), 0);
+    EXPECT_GT(White(0, H / 2 - 100, W, 160), 1000) << "the body, score and coins";
 
     sim->TapKey('r');
     sim->Step();
@@ -169,8 +247,8 @@ TEST_F(BattleHudScreenshot, BattleSightPauseAndBothEndScreens) {
     GameManagerTestPeer::EndBattle(*gm, false, 50, "ПОРАЖЕНИЕ\n+50 монет");
     sim->Step(5);
     Shoot("lost");
-    EXPECT_GT(Count(0, kH / 2 - 190, kW, 80, red), 500) << "the red headline";
-    EXPECT_EQ(Count(0, kH / 2 - 190, kW, 80, green), 0);
+    EXPECT_GT(Count(0, H / 2 - 190, W, 80, red), 500) << "the red headline";
+    EXPECT_EQ(Count(0, H / 2 - 190, W, 80, green), 0);
     EXPECT_EQ(
         Count(px + 50, py + 80, 280, 44, [](int r, int g, int b) { return r > 150 && g > 60 && b < 60; }), 0)
         << "no pause menu";

@@ -116,7 +116,8 @@ TEST_F(GamepadScreenshot, KeyHelpAndHangarHintsShowTheControllersButtons) {
     Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(sim->GetInput().LastDevice(), eng::InputDevice::Gamepad);
     Shoot("hangar");
-    EXPECT_GT(Difference(before, platform->LastFrame(), kW - 660, kH - 40, 650, 36), 1) << "the hints line";
+    // Right-aligned above the tank strip (whose box starts 212 pixels above the bottom).
+    EXPECT_GT(Difference(before, platform->LastFrame(), kW - 660, kH - 244, 650, 30), 1) << "the hints line";
 
     // A battle from the controller's Start; its key help follows the last device used.
     Tap(SDL_CONTROLLER_BUTTON_START);
@@ -138,7 +139,7 @@ TEST_F(GamepadScreenshot, KeyHelpAndHangarHintsShowTheControllersButtons) {
     }
     ASSERT_EQ(sim->GetInput().LastDevice(), eng::InputDevice::Gamepad);
     Shoot("battle-pad");
-    EXPECT_GT(Difference(keys, platform->LastFrame(), kW - 360, kH - 118, 350, 114), 3)
+    EXPECT_GT(Difference(keys, platform->LastFrame(), kW - 460, kH - 170, 450, 164), 3)
         << "the key help's text changed to the controller's";
 }
 

@@ -1,5 +1,7 @@
-// The hangar in the game's window at 1920 x 1080, in Russian, English and Chinese: the main screen
-// and every tab, each opened by a click on its tab button as a player would. The PNGs go to
+// The hangar in the game's window at 1280 x 720, 1920 x 1080 and 2560 x 1440, in Russian, English
+// and Chinese: the main screen and every tab, each opened by a click on its tab button as a player
+// would (a late window-system event can swallow an injected click: a tab click is tried up to
+// three times). The PNGs go to
 // $BRONYA_SCREENSHOT_DIR when set (for looking at them), else to the temporary directory.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,7 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "../game/GuiProbe.h"
 #include "CaptureWindow.h"
+#include "ScreenCases.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Scene.h"
@@ -69,19 +73,15 @@ protected:
         std::filesystem::remove_all(dir, ec);
     }
 
-    // A GUI point (origin top left) as the input layer wants it (origin bottom left).
-    void ClickAt(float x, float y) { sim->Click(eng::Vec2(x, static_cast<float>(kH) - y)); }
-    // Clicks a tab button and waits out the entry animation. A late window-system event (focus
-    // or pointer crossing, on a loaded machine) can swallow an injected click, so a click that
-    // did not open the tab is repeated, up to three times in all.
-    void OpenTab(HangarUI& ui, HangarUI::Tab tab, float x, float y) {
-        for (int attempt = 0; attempt < 3 && ui.CurrentTab() != tab; ++attempt) ClickAt(x, y);
-        sim->StepSeconds(0.3);
-    }
 
     const uint8_t* Pixel(int x, int y) const {
         const int w = platform->LastFrameWidth(), h = platform->LastFrameHeight();
         return &platform->LastFrame()[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+    }
+    // Pixels inside `r` (screen pixels, top left origin) that are nearly white.
+    int Bright(const eng::Rect& r) const {
+        return BrightPixels(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                            static_cast<int>(r.height));
     }
     int BrightPixels(int x0, int y0, int w, int h) const {
         int n = 0;
@@ -106,56 +106,52 @@ protected:
     std::unique_ptr<eng::Sim> sim;
 };
 
-class HangarScreenshot : public HangarWindow, public ::testing::WithParamInterface<int> {};
+using e2e::ScreenCase;
 
+class HangarScreenshot : public HangarWindow, public ::testing::WithParamInterface<ScreenCase> {};
+
+// Every tab opened by a click on its button as drawn; at every size the texts stay clear of each
+// other (the overlap test checks that headless) and the window shows what the layout says.
 TEST_P(HangarScreenshot, MainScreenAndEveryTab) {
-    Open(GetParam(), 1920, 1080);
+    const ScreenCase c = GetParam();
+    if (!e2e::Wanted(c)) GTEST_SKIP() << "screenshots of every language are taken by make screenshots";
+    Open(c.lang, c.w, c.h);
     if (HasFatalFailure()) return;
     HangarUI* ui = sim->GetScene().Find<HangarUI>();
     ASSERT_NE(ui, nullptr);
+    testing::GuiProbe probe(*sim);
     // A friend and a clan, so that the lists and the clan's own page have something to show.
     SocialData::AddFriend("Ivan_<b>KV</b>");
     SocialData::InviteToPlatoon("Ivan_<b>KV</b>");
+    ClanData::Join("WAR", "Стальные Волки", 6);  // blue, the hardest tag colour to read on the sky
     sim->Step(2);
-    Shoot("main");
-    EXPECT_GT(BrightPixels(20, 10, 200, 44), 200) << "the title";
-    EXPECT_GT(BrightPixels(20, 58, 600, 26), 300) << "the balances";
+    const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+    Shoot("main-" + size);
+    const testing::Record* battle = probe.Find(testing::Record::Kind::Button, "!");
+    ASSERT_NE(battle, nullptr) << "the battle button";
+    EXPECT_GT(Bright(battle->ink), 30) << "the battle button's text is drawn where the layout says";
+    // The size rule: body text is not smaller than at 1280 x 720 and grows with the window.
+    EXPECT_FLOAT_EQ(probe.Gui().Scale(), std::clamp(c.h / 720.0f, 1.0f, 2.0f));
 
     const char* names[] = {"upgrade", "research", "shop", "settings", "friends", "clan"};
-    const float x0 = (kW - (6 * 150 + 5 * 8)) / 2.0f;
     for (size_t i = 0; i < HangarUI::Tabs.size(); ++i) {
-        OpenTab(*ui, HangarUI::Tabs[i], x0 + 158.0f * i + 75, 34);
+        const std::string tabName = HangarUI::TabName(HangarUI::Tabs[i]);
+        for (int attempt = 0; attempt < 3 && ui->CurrentTab() != HangarUI::Tabs[i]; ++attempt)
+            probe.Press(tabName);
+        sim->StepSeconds(0.3);
         ASSERT_EQ(ui->CurrentTab(), HangarUI::Tabs[i]) << names[i];
-        Shoot(names[i]);
-        // The open tab's button is gold; the header of the panel is drawn.
-        const uint8_t* button = Pixel(static_cast<int>(x0 + 158.0f * i + 8), 20);
-        EXPECT_GT(button[0], 150) << names[i];
-        EXPECT_LT(button[2], 110) << names[i];
-        EXPECT_GT(BrightPixels(58, 106, 400, 28), 80) << names[i];
+        Shoot(std::string(names[i]) + "-" + size);
+        // The open tab's button is gold.
+        const testing::Record* button = probe.Find(testing::Record::Kind::Button, tabName);
+        ASSERT_NE(button, nullptr);
+        const uint8_t* p = Pixel(static_cast<int>(button->rect.x + 4), static_cast<int>(button->rect.y + 4));
+        EXPECT_GT(p[0], 150) << names[i];
+        EXPECT_LT(p[2], 110) << names[i];
     }
-    OpenTab(*ui, HangarUI::Tab::None, 80, 34);  // back
-    EXPECT_EQ(ui->CurrentTab(), HangarUI::Tab::None);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, HangarScreenshot, ::testing::Values(0, 1, 2));
-
-// The default window is narrower than the layout: everything is drawn smaller, and clicks land
-// where the buttons are drawn.
-TEST_F(HangarWindow, ASmallWindowShowsTheWholeScreenScaledDown) {
-    Open(0, 1280, 720);
-    if (HasFatalFailure()) return;
-    HangarUI* ui = sim->GetScene().Find<HangarUI>();
-    ASSERT_NE(ui, nullptr);
-    const float s = 1280 / HangarUI::LayoutWidth;
-    const float x0 = (HangarUI::LayoutWidth - (6 * 150 + 5 * 8)) / 2;
-    OpenTab(*ui, HangarUI::Tab::Research, (x0 + 158 + 75) * s, 34 * s);
-    EXPECT_EQ(ui->CurrentTab(), HangarUI::Tab::Research);
-    Shoot("research-1280x720");
-    // The name field's right end (W - 20 in layout pixels) is on screen, left of the window's edge.
-    const uint8_t* field =
-        Pixel(static_cast<int>((HangarUI::LayoutWidth - 30) * s), static_cast<int>(30 * s));
-    EXPECT_LT(field[0] + field[1] + field[2], 150) << "the dark name field";
-}
+INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, HangarScreenshot,
+                         e2e::EveryScreenCase(), e2e::CaseName);
 
 }  // namespace
 }  // namespace game

@@ -145,8 +145,14 @@ TEST_F(TouchWindow, BattlePlayedByFingersAlone) {
     Tap(touch->BtnRect(5).Center());
     EXPECT_LT(kit->RepairCd(), 1);
 
-    // Leave through "R".
+    // Leave through "R", which asks like the pause menu: "Да" (the pause panel's red button,
+    // centred on the 1280 x 720 screen) answers.
     Tap(touch->BtnRect(8).Center());
+    EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Battle);
+    EXPECT_TRUE(gm->Paused());
+    sim->Step(2);
+    Tap(eng::Vec2((1280 - 380) / 2 + 110, (720 - 200) / 2 + 118));
+    sim->Step(2);
     EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Hangar);
     EXPECT_FALSE(sim->GetInput().GetMouseButton(eng::MouseButton::Left)) << "no mouse was used";
 }

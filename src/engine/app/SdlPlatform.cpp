@@ -172,6 +172,12 @@ void SdlPlatform::UpdateSizes() {
     pixelW = std::max(1, pixelW);
     pixelH = std::max(1, pixelH);
     events.SetSizes(ww, wh, pixelW, pixelH);
+    density = static_cast<float>(pixelH) / static_cast<float>(std::max(1, wh));
+    // Phones report their real density; desktop X11 often reports a made-up one, so there only
+    // the drawable's size counts.
+    float ddpi = 0;
+    if (mobile && SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        density = std::max(density, ddpi / 160);
 }
 
 void SdlPlatform::ApplyCursor(const Input& input) {
@@ -223,6 +229,7 @@ void SdlPlatform::PollEvents(Input& input) {
     if (input.InBackground() && SDL_WaitEventTimeout(&e, 250)) Handle(e, input);
     while (SDL_PollEvent(&e)) Handle(e, input);
     input.SetScreenSize(Vec2(pixelW, pixelH));
+    input.SetPixelDensity(density);
 }
 
 void SdlPlatform::LoseContext() {

@@ -80,6 +80,7 @@ private:
     SdlInput events;
     SdlGamepads gamepads;
     int pixelW = 1, pixelH = 1;
+    float density = 1;  // see Input::PixelDensity
     bool captureFrames = false;
     std::vector<uint8_t> lastFrame;
     int lastWidth = 0, lastHeight = 0;

@@ -119,6 +119,10 @@ void Gui::BeforeGui() {
     releaseDeferred = false;
     wheel = in.ScrollDelta();
 
+    scale = GuiScale::Factor(screen, in.PixelDensity(), interfaceSize);
+    records.clear();
+    floating = false;
+
     ++frameStamp;
     candidateId = wheelCandidateId = 0;
     focusSeen = activeSeen = false;
@@ -305,6 +309,45 @@ void Gui::DrawOverlay() {
     backend->Draw(drawList, fonts ? &fonts->Atlas() : nullptr, scene.GetInput().ScreenSize());
 }
 
+Vec2 Gui::ScaledSize() const {
+    return scene.GetInput().ScreenSize() / scale;
+}
+
+Mat3 Gui::ScaleMatrix() const {
+    return Mat3(Vec3(scale, 0, 0), Vec3(0, scale, 0), Vec3(0, 0, 1));
+}
+
+Vec2 Gui::ScaledPoint(Vec2 screenPoint) const {
+    return Vec2(screenPoint.x, scene.GetInput().ScreenSize().y - screenPoint.y) / scale;
+}
+
+Rect Gui::ToScreen(const Rect& r) const {
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (Vec2 corner : {r.Position(), Vec2(r.Right(), r.y), Vec2(r.x, r.Bottom()), Vec2(r.Right(), r.Bottom())}) {
+        const Vec2 p(matrix * Vec3(corner, 1));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+}
+
+void Gui::Note(Record::Kind kind, const Rect& abs, std::string_view text) {
+    if (!recording) return;
+    Record r;
+    r.kind = kind;
+    r.rect = ToScreen(Rect::Intersect(abs, Top().clip));
+    const Rect ink = Rect::Intersect(lastInk, Top().clip);
+    r.ink = ink.width > 0 && ink.height > 0 ? ToScreen(ink) : Rect();
+    r.text = std::string(text);
+    r.floating = floating;
+    records.push_back(std::move(r));
+}
+
+void Gui::RecordArea(const Rect& r, std::string_view name) {
+    lastInk = Rect();
+    Note(Record::Kind::Area, Absolute(r), name);
+}
+
 void Gui::GpuContextLost() {
     if (backend) backend->Abandon();
     backend.reset();
@@ -379,8 +422,11 @@ uint32_t Gui::Tinted(Color c, const Color& tint) const {
     return PackRgba8(Mul(Mul(c, color), tint));
 }
 
-TextSettings Gui::Settings(const GuiStyle& style) const {
-    return TextSettings{style.fontSize, style.bold, style.richText, style.wordWrap};
+TextSettings Gui::Settings(const GuiStyle& style) {
+    const float det = matrix[0][0] * matrix[1][1] - matrix[0][1] * matrix[1][0];
+    textScale = std::clamp(std::sqrt(std::fabs(det)), 0.05f, 20.0f);
+    const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(style.fontSize) * textScale)));
+    return TextSettings{size, style.bold, style.richText, style.wordWrap};
 }
 
 void Gui::FillAbs(const Rect& abs, uint32_t packed) {
@@ -402,11 +448,11 @@ void Gui::DrawBackground(const Rect& abs, const GuiStyle& style, const GuiStyleS
 
 float Gui::TextTop(const Rect& content, const GuiStyle& style) const {
     const int row = static_cast<int>(style.alignment) / 3;
-    const float h = layout.Size().y;
+    const float h = layout.Size().y / textScale;
     const float top = row == 0   ? content.y
                       : row == 1 ? content.y + (content.height - h) * 0.5f
                                  : content.Bottom() - h;
-    return std::round(top);
+    return Snap(top);
 }
 
 float Gui::LineLeft(const Rect& content, const GuiStyle& style, float lineWidth, float xShift) const {
@@ -414,15 +460,17 @@ float Gui::LineLeft(const Rect& content, const GuiStyle& style, float lineWidth,
     const float x = col == 0   ? content.x
                     : col == 1 ? content.x + (content.width - lineWidth) * 0.5f
                                : content.Right() - lineWidth;
-    return std::round(x + xShift);
+    return Snap(x + xShift);
 }
 
 void Gui::DrawText(const Rect& abs, std::string_view text, const GuiStyle& style,
                    const GuiStyleState& state) {
+    lastInk = Rect();
     if (!drawing) return;
     if (text.empty() || !Fonts()) return;
     const Rect content = style.padding.Shrink(abs);
-    layout.Build(*fonts, text, Settings(style), content.width);
+    const TextSettings settings = Settings(style);
+    layout.Build(*fonts, text, settings, content.width * textScale);
     const Rect clip =
         style.clipping == TextClipping::Clip ? Rect::Intersect(Top().clip, content) : Top().clip;
     DrawLayout(content, style, Tinted(state.textColor, contentColor), 0, clip);
@@ -432,16 +480,21 @@ void Gui::DrawLayout(const Rect& content, const GuiStyle& style, uint32_t textCo
                      const Rect& clip) {
     if (!drawing) return;
     const float top = TextTop(content, style);
+    const float inv = 1 / textScale;
     const uint32_t tagTint = PackRgba8(Mul(color, contentColor));
     const auto& glyphs = layout.Glyphs();
+    Vec2 lo(1e30f), hi(-1e30f);
     for (const TextLayout::Line& line : layout.Lines()) {
-        const float left = LineLeft(content, style, line.width, xShift);
-        const float baseline = std::round(top + line.top + line.ascent);
+        const float left = LineLeft(content, style, line.width * inv, xShift);
+        const float baseline = Snap(top + (line.top + line.ascent) * inv);
         for (uint32_t i = line.first; i < line.first + line.count; ++i) {
             const TextLayout::Glyph& g = glyphs[i];
             const GlyphInfo& info = *g.info;
             if (info.page < 0) continue;
-            Rect r(std::round(left + g.x) + info.left, baseline - info.top, info.width, info.height);
+            Rect r(Snap(left + g.x * inv) + info.left * inv, baseline - info.top * inv, info.width * inv,
+                   info.height * inv);
+            lo = glm::min(lo, r.Position());
+            hi = glm::max(hi, Vec2(r.Right(), r.Bottom()));
             float shear = 0;
             if (g.italic) {
                 shear = r.height * kItalicSlant;
@@ -451,6 +504,9 @@ void Gui::DrawLayout(const Rect& content, const GuiStyle& style, uint32_t textCo
             drawList.AddQuad(r, info.u0, info.v0, info.u1, info.v1, c, nullptr, info.page, clip, shear);
         }
     }
+    // Where the glyphs are, whether a clip cuts them or not (a layout test wants to see text that
+    // runs out of its button).
+    lastInk = hi.x > lo.x ? Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y) : Rect();
 }
 
 void Gui::Label(const Rect& r, std::string_view text, const GuiStyle& style) {
@@ -458,6 +514,7 @@ void Gui::Label(const Rect& r, std::string_view text, const GuiStyle& style) {
     const Rect abs = Absolute(r);
     DrawBackground(abs, style, state);
     DrawText(abs, text, style, state);
+    Note(Record::Kind::Text, abs, text);
 }
 
 void Gui::Box(const Rect& r, std::string_view text, const GuiStyle& style) {
@@ -472,6 +529,7 @@ bool Gui::Button(const Rect& r, std::string_view text, const GuiStyle& style) {
     const GuiStyleState& state = StateFor(style, id);
     DrawBackground(abs, style, state);
     DrawText(abs, text, style, state);
+    Note(Record::Kind::Button, abs, text);
     return clicked;
 }
 
@@ -489,6 +547,7 @@ bool Gui::Toggle(const Rect& r, bool value, std::string_view text, const GuiStyl
     GuiStyleState textOnly = state;
     textOnly.background = textOnly.border = Color(0, 0, 0, 0);
     DrawText(abs, text, style, textOnly);
+    Note(Record::Kind::Toggle, abs, text);
     return value;
 }
 
@@ -515,6 +574,8 @@ float Gui::HorizontalSlider(const Rect& r, float value, float left, float right,
     DrawBackground(abs, track, StateFor(track, id));
     const Rect knob(std::round(abs.x + t * travel), abs.y, thumbW, abs.height);
     DrawBackground(knob, thumb, StateFor(thumb, id));
+    lastInk = Rect();
+    Note(Record::Kind::Slider, abs, "");
     return value;
 }
 
@@ -540,7 +601,7 @@ std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, 
     if (focused && f) {
         if (field.placeFromMouse) {
             layout.Build(*f, out, Settings(single));
-            const float x = field.clickLocal.x - style.padding.left + field.scroll;
+            const float x = (field.clickLocal.x - style.padding.left + field.scroll) * textScale;
             field.editor.caret = layout.SourceCount();
             for (const TextLayout::Glyph& g : layout.Glyphs())
                 if (x < g.x + g.info->advance * 0.5f) {
@@ -556,14 +617,19 @@ std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, 
     }
     const GuiStyleState& state = focused ? style.active : StateFor(style, id);
     DrawBackground(abs, style, state);
-    if (!f || !drawing) return out;
+    lastInk = Rect();
+    if (!f || !drawing) {
+        Note(Record::Kind::TextField, abs, out);
+        return out;
+    }
     layout.Build(*f, out, Settings(single));
+    const float inv = 1 / textScale;
     float shift = 0;
     if (focused && focusId == id) {
-        float caretX = layout.Lines().empty() ? 0 : layout.Lines().front().width;
+        float caretX = layout.Lines().empty() ? 0 : layout.Lines().front().width * inv;
         for (const TextLayout::Glyph& g : layout.Glyphs())
             if (g.source >= field.editor.caret) {
-                caretX = g.x;
+                caretX = g.x * inv;
                 break;
             }
         if (caretX - field.scroll > content.width - 2) field.scroll = caretX - content.width + 2;
@@ -574,11 +640,12 @@ std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, 
         DrawLayout(content, single, Tinted(state.textColor, contentColor), shift, clip);
         const bool blinkOn = std::fmod(scene.GetTime().UnscaledNow(), 1.0) < 0.6;
         if (blinkOn) {
-            const float lineH = layout.Size().y;
+            const float lineH = layout.Size().y * inv;
             const float x =
-                LineLeft(content, single, layout.Lines().empty() ? 0 : layout.Lines().front().width, shift) +
+                LineLeft(content, single, layout.Lines().empty() ? 0 : layout.Lines().front().width * inv,
+                         shift) +
                 caretX;
-            drawList.AddQuad(Rect(std::round(x), TextTop(content, single), 1, lineH), GlyphAtlas::kWhiteU,
+            drawList.AddQuad(Rect(Snap(x), TextTop(content, single), inv, lineH), GlyphAtlas::kWhiteU,
                              GlyphAtlas::kWhiteV, GlyphAtlas::kWhiteU, GlyphAtlas::kWhiteV,
                              Tinted(state.textColor, contentColor), nullptr, 0,
                              Rect::Intersect(Top().clip, abs));
@@ -587,6 +654,7 @@ std::string Gui::TextField(const Rect& r, std::string_view text, int maxLength, 
         const Rect clip = Rect::Intersect(Top().clip, content);
         DrawLayout(content, single, Tinted(state.textColor, contentColor), 0, clip);
     }
+    Note(Record::Kind::TextField, abs, out);
     return out;
 }
 
@@ -705,13 +773,22 @@ Vec2 Gui::CalcSize(const GuiStyle& style, std::string_view text) {
     TextSettings s = Settings(style);
     s.wordWrap = false;
     layout.Build(*fonts, text, s);
-    return layout.Size() + pad;
+    return layout.Size() / textScale + pad;
 }
 
 float Gui::CalcHeight(const GuiStyle& style, std::string_view text, float width) {
     if (!Fonts()) return style.padding.Vertical();
-    layout.Build(*fonts, text, Settings(style), width - style.padding.Horizontal());
-    return layout.Size().y + style.padding.Vertical();
+    const TextSettings settings = Settings(style);
+    layout.Build(*fonts, text, settings, (width - style.padding.Horizontal()) * textScale);
+    return layout.Size().y / textScale + style.padding.Vertical();
+}
+
+ScaledGui::ScaledGui(Gui& g) : gui(g), before(g.Matrix()) {
+    gui.SetMatrix(gui.ScaleMatrix());
+}
+
+ScaledGui::~ScaledGui() {
+    gui.SetMatrix(before);
 }
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/core/SceneSystem.h"
 #include "engine/gui/FontLibrary.h"
 #include "engine/gui/GuiDrawList.h"
+#include "engine/gui/GuiScale.h"
 #include "engine/gui/GuiStyle.h"
 #include "engine/gui/GuiTexture.h"
 #include "engine/gui/Rect.h"
@@ -52,6 +54,37 @@ public:
     // In a scene without a picture (a headless run) widgets keep their logic (clicks, sliders,
     // typing) but build no draw list and lay out no text. On: draw anyway (tests of the layout).
     bool drawWithoutPicture = false;
+
+    // The player's interface size (1 = 100 %), applied by the size rule from the next pass on.
+    float interfaceSize = 1;
+    // Screen pixels per GUI pixel this frame (GuiScale::Factor of the screen, its density and
+    // interfaceSize); screens drawn through ScaledGui use it.
+    float Scale() const { return scale; }
+    // The screen in GUI pixels at Scale().
+    Vec2 ScaledSize() const;
+    Mat3 ScaleMatrix() const;
+    // A point of the screen in pixels with the origin at the bottom left (as the input layer and
+    // the camera's projection give it) in scaled GUI pixels, origin at the top left.
+    Vec2 ScaledPoint(Vec2 screenPoint) const;
+
+    // What was drawn, for tests that check a layout: with `recording` on, every label, box,
+    // button, toggle, slider and text field of the pass is kept, in screen pixels.
+    struct Record {
+        enum class Kind : uint8_t { Text, Button, Toggle, Slider, TextField, Area };
+        Kind kind = Kind::Text;
+        Rect rect;         // the widget's rectangle, clipped to what shows
+        Rect ink;          // where its text's glyphs are (clipped by groups and scroll views only); empty without text
+        std::string text;  // the text as given, or the area's name
+        bool floating = false;  // drawn while `floating` was set
+    };
+    bool recording = false;
+    // Set while drawing things that follow a point of the world (bars over tanks); recorded as
+    // such. Reset every pass.
+    bool floating = false;
+    // Records a region that text and buttons must keep clear of (a picture, a map). A screen that
+    // covers everything before it (a menu over the battle) records the name "modal".
+    void RecordArea(const Rect& r, std::string_view name);
+    const std::vector<Record>& Records() const { return records; }
 
     const Mat3& Matrix() const { return matrix; }
     // Maps GUI pixels to the screen from now on. Set outside any group or scroll view, it also
@@ -187,7 +220,13 @@ private:
     void DrawLayout(const Rect& content, const GuiStyle& style, uint32_t textColor, float xShift,
                     const Rect& clip);
     void FillAbs(const Rect& abs, uint32_t packed);
-    TextSettings Settings(const GuiStyle& style) const;
+    // The layout settings of `style` at the matrix's scale (text is set at the size it shows on
+    // screen, so it stays sharp); sets textScale.
+    TextSettings Settings(const GuiStyle& style);
+    // A length or position rounded to whole screen pixels.
+    float Snap(float v) const { return std::round(v * textScale) / textScale; }
+    void Note(Record::Kind kind, const Rect& abs, std::string_view text);
+    Rect ToScreen(const Rect& gui) const;
     uint32_t Tinted(Color c, const Color& tint) const;
 
     // One scroll bar along `track`; returns the scroll after a drag or a press on it.
@@ -199,6 +238,10 @@ private:
 
     GuiDrawList drawList;
     TextLayout layout;
+    float textScale = 1;  // screen pixels per GUI pixel of the text being laid out
+    float scale = 1;
+    Rect lastInk;         // glyph bounds of the last DrawLayout, GUI space
+    std::vector<Record> records;
     std::unique_ptr<FontLibrary> fonts;
     bool fontsTried = false;
     std::unique_ptr<GuiGlBackend> backend;
@@ -254,6 +297,21 @@ private:
     NavMove navMove = NavMove::None;
     bool navActivate = false;
     Vec2 navStickLast{0};  // scroll thumb: where in the thumb the mouse took it, pixels
+};
+
+// Draws in scaled GUI pixels (Gui::Scale) until it goes out of scope; the matrix before it is
+// then restored. Size() is the screen in those pixels.
+class ScaledGui {
+public:
+    explicit ScaledGui(Gui& gui);
+    ~ScaledGui();
+    ScaledGui(const ScaledGui&) = delete;
+    ScaledGui& operator=(const ScaledGui&) = delete;
+    Vec2 Size() const { return gui.ScaledSize(); }
+
+private:
+    Gui& gui;
+    Mat3 before;
 };
 
 }  // namespace eng

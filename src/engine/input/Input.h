@@ -102,6 +102,10 @@ public:
     // Window size in pixels, for conversions between screen and GUI coordinates.
     Vec2 ScreenSize() const { return screenSize; }
     void SetScreenSize(Vec2 size) { screenSize = size; }
+    // How dense the display is, for the GUI's size rule: drawable pixels per window point on
+    // HiDPI desktops, dots per inch over 160 on phones, 1 on ordinary screens.
+    float PixelDensity() const { return pixelDensity; }
+    void SetPixelDensity(float d) { pixelDensity = d > 0 ? d : 1; }
 
     // Game controllers, all connected pads as one.
     const Gamepad& Pad() const { return pad; }
@@ -162,6 +166,7 @@ private:
     std::bitset<Key::kCount> held, pressed, released;
     std::vector<int> keysDownOrder;
     bool mouseHeld[3] = {}, mousePressed[3] = {}, mouseReleased[3] = {};
+    float pixelDensity = 1;
     Vec2 mousePosition{0}, mouseDelta{0};
     bool mouseSeen = false;  // a position has been reported
     float scroll = 0;

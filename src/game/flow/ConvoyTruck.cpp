@@ -9,6 +9,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameState.h"
+#include "game/hangar/Loc.h"
 #include "game/hud/HealthBar.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankPhysics.h"
@@ -44,7 +45,7 @@ ConvoyTruck* ConvoyTruck::Build(eng::Scene& scene, Vec3 pos, Vec3 dest, float hp
     health->Init(Team::Player, hp);
     auto* bar = root->Add<HealthBar>();
     bar->health = health;
-    bar->label = "Конвой";
+    bar->label = Loc::T("Конвой", "Convoy", "车队");
     auto* truck = root->Add<ConvoyTruck>();
     truck->destination = dest;
     return truck;

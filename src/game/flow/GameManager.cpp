@@ -16,6 +16,7 @@
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/ClanData.h"
 #include "game/hangar/GarageData.h"
+#include "game/hangar/Loc.h"
 #include "game/hangar/SettingsData.h"
 #include "game/hangar/SocialData.h"
 #include "game/input/PadBindings.h"
@@ -267,6 +268,13 @@ void GameManager::Update() {
         in.SetCursorLocked(false);
         in.SetCursorVisible(true);
     }
+    if (!gameOver && PlayerActions::Pressed(in, Action::BackToHangar)) {
+        // A running battle is not left on one key: it pauses and asks, as the pause menu does.
+        paused = true;
+        SetTimeScale(0);
+        leaveAsked = true;
+        return;
+    }
     // The end screen is left with R, or with the pause control (Esc, the pad's Start), which has
     // nothing else to do there.
     if (PlayerActions::Pressed(in, Action::BackToHangar) || (gameOver && PlayerActions::Pressed(in, Action::Pause))) {
@@ -343,7 +351,7 @@ void GameManager::EndBattle(bool isWon, int coins, const std::string& text) {
             resultText += WinStreakBonus();
             if (GarageData::CrewSkill < GarageData::CrewSkillMax) {
                 GarageData::AddCrewSkill();
-                resultText += fmt::format("\nЭкипаж: +{}% к опыту бойцов", GarageData::CrewPercent());
+                resultText += Loc::Format("\nЭкипаж: +{}% к опыту бойцов", "\nCrew: +{}% to the fighters' experience", "\n乘员: 战士经验 +{}%", GarageData::CrewPercent());
             }
         } else {
             GarageData::WinStreak = 0;
@@ -360,40 +368,40 @@ void GameManager::OnPlayerDied(Health& h) {
     kamikazeLeft = 0;
     Explosion::SpawnAt(GetScene(), h.GetTransform().Position(), {1, 0.5f, 0.1f, 1}, 6);
     Wreck::Make(h.Object());
-    EndBattle(false, 0, "ПОРАЖЕНИЕ");
+    EndBattle(false, 0, Loc::T("ПОРАЖЕНИЕ", "DEFEAT", "失败"));
 }
 
 void GameManager::ResolveTimeout() {
     switch (currentGame) {
         case GameMode::TeamBattle:
             if (TankRegistry::CountAlive(Team::Player) >= TankRegistry::CountAlive(Team::Enemy))
-                EndBattle(true, 200, "ПОБЕДА по времени");
+                EndBattle(true, 200, Loc::T("ПОБЕДА по времени", "VICTORY on time", "按时获胜"));
             else
-                EndBattle(false, 0, "ПОРАЖЕНИЕ по времени");
+                EndBattle(false, 0, Loc::T("ПОРАЖЕНИЕ по времени", "DEFEAT on time", "按时落败"));
             break;
         case GameMode::Hide:
-            EndBattle(true, 150, "ВЫ ВЫЖИЛИ!");
+            EndBattle(true, 150, Loc::T("ВЫ ВЫЖИЛИ!", "YOU SURVIVED!", "你活下来了!"));
             break;
         case GameMode::Boss:
             if (playerIsBoss)
-                EndBattle(true, 250, "ПОБЕДА — босс выжил!");
+                EndBattle(true, 250, Loc::T("ПОБЕДА — босс выжил!", "VICTORY — you outlasted the boss!", "胜利 — 你熬过了首领!"));
             else
-                EndBattle(false, 0, "ПОРАЖЕНИЕ — босс выжил");
+                EndBattle(false, 0, Loc::T("ПОРАЖЕНИЕ — босс выжил", "DEFEAT — the boss survived", "失败 — 首领存活"));
             break;
         case GameMode::Hunt:
             if (HuntAsRabbit)
-                EndBattle(true, 1000, "ВЫ УБЕЖАЛИ!");
+                EndBattle(true, 1000, Loc::T("ВЫ УБЕЖАЛИ!", "YOU GOT AWAY!", "你逃脱了!"));
             else
-                EndBattle(false, 0, "ВРЕМЯ ВЫШЛО — зайцы ушли");
+                EndBattle(false, 0, Loc::T("ВРЕМЯ ВЫШЛО — зайцы ушли", "TIME UP — the rabbits got away", "时间到 — 兔子逃走了"));
             break;
         case GameMode::Destroy:
-            EndBattle(false, 0, "ВРЕМЯ ВЫШЛО — не всех уничтожил");
+            EndBattle(false, 0, Loc::T("ВРЕМЯ ВЫШЛО — не всех уничтожил", "TIME UP — not all destroyed", "时间到 — 未全部歼灭"));
             break;
         case GameMode::CaptureFlag:
-            EndBattle(false, 0, "ВРЕМЯ ВЫШЛО — флаг не захвачен");
+            EndBattle(false, 0, Loc::T("ВРЕМЯ ВЫШЛО — флаг не захвачен", "TIME UP — the flag was not taken", "时间到 — 未夺得旗帜"));
             break;
         case GameMode::Convoy:
-            EndBattle(false, 0, "ВРЕМЯ ВЫШЛО — конвой не доехал");
+            EndBattle(false, 0, Loc::T("ВРЕМЯ ВЫШЛО — конвой не доехал", "TIME UP — the convoy did not arrive", "时间到 — 车队未抵达"));
             break;
         case GameMode::Survival:
             break;
@@ -407,26 +415,26 @@ std::string GameManager::WinStreakBonus() {
     const int m = GarageData::RewardMult();
     if (s % 100 == 0) {
         GarageData::AddGold(100);
-        return fmt::format("\nСерия {} побед! +100 золота", s);
+        return Loc::Format("\nСерия {} побед! +100 золота", "\n{} wins in a row! +100 gold", "\n{} 连胜! +100 黄金", s);
     }
     if (s % 10 == 0) {
         GarageData::AddGold(5);
-        return fmt::format("\nСерия {}! +5 золота", s);
+        return Loc::Format("\nСерия {}! +5 золота", "\nStreak {}! +5 gold", "\n{} 连胜! +5 黄金", s);
     }
     if (s % 5 == 0) {
         GarageData::AddXp(200 * m);
-        return fmt::format("\nСерия {}! +{} опыта", s, 200 * m);
+        return Loc::Format("\nСерия {}! +{} опыта", "\nStreak {}! +{} XP", "\n{} 连胜! +{} 经验", s, 200 * m);
     }
     if (s % 3 == 0) {
         GarageData::AddXp(100 * m);
-        return fmt::format("\nСерия {}! +{} опыта", s, 100 * m);
+        return Loc::Format("\nСерия {}! +{} опыта", "\nStreak {}! +{} XP", "\n{} 连胜! +{} 经验", s, 100 * m);
     }
     if (s % 2 != 0) {
         GarageData::Save();
-        return fmt::format("\nСерия побед: {}", s);
+        return Loc::Format("\nСерия побед: {}", "\nWin streak: {}", "\n连胜: {}", s);
     }
     GarageData::AddCoins(100 * m);
-    return fmt::format("\nСерия {}! +{} монет", s, 100 * m);
+    return Loc::Format("\nСерия {}! +{} монет", "\nStreak {}! +{} coins", "\n{} 连胜! +{} 金币", s, 100 * m);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -109,6 +110,9 @@ public:
     void RequestRestart();
     // The hangar is entered in the next per-frame step (pause menu).
     void RequestExitToHangar() { pendingExit = true; }
+    // True once after the back-to-hangar action paused a running battle to ask whether to leave
+    // (the HUD then shows the pause menu's question).
+    bool TakeLeaveQuestion() { return std::exchange(leaveAsked, false); }
     void Resume();
     // Opens the pause menu in a running battle (as the pause key does); nothing elsewhere.
     void Pause();
@@ -185,6 +189,7 @@ private:
     float timeLeft = 0;
     bool paused = false;
     bool pendingExit = false;
+    bool leaveAsked = false;
     int32_t airstrikesLeft = 0;
     double airstrikeReadyTime = 0;  // game-clock seconds, like every ready time below
     double reconRevealUntil = 0;

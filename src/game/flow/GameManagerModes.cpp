@@ -11,6 +11,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
+#include "game/hangar/Loc.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankStats.h"
 #include "game/weapons/Explosion.h"
@@ -104,7 +105,7 @@ eng::SceneObject* GameManager::SpawnAI(Vec3 flatPos, Team team, std::optional<st
 
 eng::SceneObject* GameManager::SpawnRabbit(Vec3 flatPos) {
     eng::SceneObject* t = SceneFactory::BuildAITank(GetScene(), Ground(flatPos), Team::Enemy, TankStats::X47,
-                                                    2, std::string("Заяц"));
+                                                    2, Loc::T("Заяц", "Rabbit", "兔子"));
     if (auto* ai = t->Get<EnemyAI>()) ai->noFire = true;
     OnDied(t->Get<Health>(), &GameManager::OnAITankDied);
     return t;
@@ -211,7 +212,7 @@ void GameManager::SetupCaptureFlag() {
     flag->homePos = Vec3(0, MapBuilder::Height(0, 50), 50);
     flag->captureBase = ctfOwnBase;
     flag->OnCaptured = [self = eng::Ref<GameManager>(this)] {
-        if (GameManager* gm = self.Get()) gm->EndBattle(true, 300, "ФЛАГ ЗАХВАЧЕН!");
+        if (GameManager* gm = self.Get()) gm->EndBattle(true, 300, Loc::T("ФЛАГ ЗАХВАЧЕН!", "FLAG CAPTURED!", "夺旗成功!"));
     };
     StartCountdown(240);
 }
@@ -221,11 +222,11 @@ void GameManager::SetupConvoy() {
         ConvoyTruck::Build(GetScene(), Vec3(0, MapBuilder::Height(0, -55) + 0.5f, -55), Vec3(0, 0, 55), 4000);
     const eng::Ref<GameManager> self(this);
     truck->OnArrived = [self] {
-        if (GameManager* gm = self.Get()) gm->EndBattle(true, 300, "КОНВОЙ ДОСТАВЛЕН!");
+        if (GameManager* gm = self.Get()) gm->EndBattle(true, 300, Loc::T("КОНВОЙ ДОСТАВЛЕН!", "CONVOY DELIVERED!", "车队已送达!"));
     };
     if (Health* h = truck->Get<Health>()) {
         h->AddDied([self](Health&) {
-            if (GameManager* gm = self.Get()) gm->EndBattle(false, 0, "КОНВОЙ УНИЧТОЖЕН");
+            if (GameManager* gm = self.Get()) gm->EndBattle(false, 0, Loc::T("КОНВОЙ УНИЧТОЖЕН", "CONVOY DESTROYED", "车队被摧毁"));
         });
     }
     BaseMarker(GetScene(), Vec3(0, 0, 55), kGreenBase);
@@ -266,7 +267,7 @@ void GameManager::OnAITankDied(Health& h) {
         default:
             break;
     }
-    EndBattle(true, coins, "ПОБЕДА!");
+    EndBattle(true, coins, Loc::T("ПОБЕДА!", "VICTORY!", "胜利!"));
 }
 
 }  // namespace game

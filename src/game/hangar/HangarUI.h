@@ -26,9 +26,9 @@ namespace game {
 // change goes through GarageData, SettingsData, SocialData or ClanData, which save at once; the
 // fields here (open tab, chosen mode, scroll positions, typed buffers) last for the run only.
 //
-// Coordinates are screen pixels with the origin at the top left, W and H the screen size. The
-// top bar needs LayoutWidth pixels across; on a narrower window the whole screen is drawn smaller
-// so that nothing overlaps (never larger: nothing is scaled by screen density).
+// Coordinates are GUI pixels at the screen's size rule (eng::GuiScale), W and H the screen in
+// those pixels. From LayoutWidth across the top bar is one row; narrower screens get it on two
+// rows with smaller tab buttons, so that nothing is drawn smaller than the rule says.
 class HangarUI : public eng::Component {
 public:
     enum class Tab : int32_t {
@@ -43,7 +43,9 @@ public:
     enum class FriendsTab : int32_t { List = 0, Invites = 1, Sent = 2, Blocked = 3, Platoon = 4 };
     struct FoundClan {
         const char* tag;
-        const char* name;
+        const char* ru;  // the clan's name in each language
+        const char* en;
+        const char* zh;
         int32_t color;  // palette index
     };
 
@@ -57,9 +59,24 @@ public:
     // The clans offered for joining.
     static const std::array<FoundClan, 3> FoundClans;
     static constexpr float TabAnimSeconds = 0.22f;  // entry slide and fade of the tab panel
-    // Narrowest screen, pixels, on which the top bar's tab buttons, clan tag and name field sit
-    // side by side.
+    // Narrowest screen, GUI pixels, on which the top bar's tab buttons, clan tag and name field
+    // sit side by side in one row.
     static constexpr float LayoutWidth = 1880;
+
+    // Where the screen's fixed widgets go on a W × H screen (GUI pixels).
+    struct Layout {
+        bool oneRowTopBar = false;
+        eng::Rect back, title;
+        std::array<eng::Rect, 6> tabs;
+        eng::Rect clanTag, nameLabel, nameField, balances;
+        float contentTop = 0;  // below the top bar: the tank line or the tab panel
+        eng::Rect tankLine;
+        eng::Rect strip, stripLabel, stripView;
+        eng::Rect role, crew, mode, battle, platoon, online, quit;
+        eng::Rect padHint;  // the game controller's buttons, shown while it is the last device
+        eng::Rect panel, content;  // the tab panel once its entry animation is over
+    };
+    static Layout LayoutFor(float W, float H);
 
     // Opens the tab and restarts its entry animation.
     void OpenTab(Tab t);
@@ -73,16 +90,20 @@ public:
     bool HuntRabbit() const { return huntRabbit; }
     FriendsTab CurrentFriendsTab() const { return friendsTab; }
     bool WaitingForFireKey() const { return rebindFire; }
+    bool AskingToQuit() const { return confirmQuit; }
+    // The catalogue index of the tank on the hangar's pad, -1 when none is built.
+    int ShownTank() const { return shownTank; }
     // The binding of the key-binding list waiting for a key, if any.
     std::optional<KeyBindings::Place> WaitingBinding() const { return rebindSlot; }
     // What the screen is telling the player about their save file, if anything.
     StorageNotice::Notice ShownStorageNotice() const { return storageNotice.Shown(); }
     std::optional<Action> WaitingPadBinding() const { return rebindPad; }
 
+    void Update() override;
     void OnGUI() override;
 
 private:
-    static const std::array<const char*, 5> branchNames;  // Russian in every language
+    static std::string BranchName(int branch);
 
     void BuildStyles(eng::Gui& gui);
     // A button in the hangar's look on the `background` colour; drawn disabled (and never
@@ -97,13 +118,14 @@ private:
     void Label(eng::Gui& gui, const eng::Rect& r, std::string_view text, const eng::GuiStyle& style,
                eng::Color color = {1, 1, 1, 1});
 
-    void DrawTopBar(eng::Gui& gui, float W);
-    void DrawMainScreen(eng::Gui& gui, float W, float H);
-    void DrawTabPanel(eng::Gui& gui, float W, float H);
+    void DrawTopBar(eng::Gui& gui, const Layout& l);
+    void DrawMainScreen(eng::Gui& gui, const Layout& l);
+    void DrawTabPanel(eng::Gui& gui, const Layout& l);
+    void DrawQuitDialog(eng::Gui& gui, float W, float H);
 
     void DrawUpgradeContent(eng::Gui& gui, const eng::Rect& r);
     void DrawResearchContent(eng::Gui& gui, const eng::Rect& r);
-    float DrawBranch(eng::Gui& gui, const char* label, int branch, float x, float y, float w);
+    float DrawBranch(eng::Gui& gui, const std::string& label, int branch, float x, float y, float w);
     void DrawShopContent(eng::Gui& gui, const eng::Rect& r);
     // Takes the next key press as the fire key while waiting for one; true when it did.
     bool CaptureFireKey(eng::Gui& gui);
@@ -137,6 +159,11 @@ private:
     bool huntRabbit = false;
 
     eng::Vec2 researchScroll{0};
+    eng::Vec2 settingsScroll{0};
+    float settingsHeight = 0;  // of the settings rows as last drawn, GUI pixels
+
+    bool confirmQuit = false;  // the quit dialog is open
+    int shownTank = -1;
     bool rebindFire = false;                       // the next key press becomes the fire key
     std::optional<KeyBindings::Place> rebindSlot;  // the next key press goes to this binding
     std::optional<Action> rebindPad;               // the next pad press goes to this action
@@ -152,7 +179,7 @@ private:
 
     StorageNotice storageNotice;
 
-    eng::GuiStyle title, big, mid, midLow, button, toggle, strip;
+    eng::GuiStyle title, big, mid, midRight, button, toggle, strip, plate;
     bool ready = false;
 };
 

@@ -17,35 +17,50 @@ void HangarUI::DrawUpgradeContent(eng::Gui& gui, const Rect& r) {
     const int sel = GarageData::SelectedIndex();
     const TankStats& t = *TankStats::All[static_cast<size_t>(sel)];
     const int u = GarageData::UpgradeLevel(sel);
-    Label(gui, Rect(r.x, r.y, r.width, 30), "Улучшение: " + t.display, big);
+    Label(gui, Rect(r.x, r.y, r.width, 30), Loc::T("Улучшение: ", "Upgrade: ", "升级: ") + t.display, big);
 
-    std::string stats = fmt::format("Урон: {}–{}\n", F::Whole(t.DamageMin(u)), F::Whole(t.DamageMax(u)));
-    stats += fmt::format("Скорость: {} км/ч\n", F::Whole(t.SpeedKmh(u)));
-    stats += fmt::format("Снаряд: {} м/с\n", F::Whole(t.ShellSpeed(u)));
-    stats +=
-        fmt::format("Масса: {} т    Л.с.: {}\n", F::UpToOneDecimal(t.massKg / 1000), F::Whole(t.horsepower));
+    const std::string kmh = Loc::T("км/ч", "km/h", "公里/时"), ms = Loc::T("м/с", "m/s", "米/秒");
+    const std::string sec = Loc::T("с", "s", "秒");
+    std::string stats = fmt::format("{}: {}–{}\n", Loc::T("Урон", "Damage", "伤害"), F::Whole(t.DamageMin(u)),
+                                    F::Whole(t.DamageMax(u)));
+    stats += fmt::format("{}: {} {}\n", Loc::T("Скорость", "Speed", "速度"), F::Whole(t.SpeedKmh(u)), kmh);
+    stats += fmt::format("{}: {} {}\n", Loc::T("Снаряд", "Shell", "炮弹"), F::Whole(t.ShellSpeed(u)), ms);
+    stats += Loc::Format("Масса: {} т    Л.с.: {}\n", "Mass: {} t    Power: {} hp\n", "质量: {} 吨    马力: {}\n",
+                         F::UpToOneDecimal(t.massKg / 1000), F::Whole(t.horsepower));
     if (t.drum)
-        stats += fmt::format("Барабан: {} снаряда · перезарядка {} с\n", t.drumSize, F::Whole(t.drumReload));
+        stats += Loc::Format("Барабан: {} снаряда · перезарядка {} с\n", "Drum: {} shells · reload {} s\n",
+                                    "弹鼓: {} 发 · 装填 {} 秒\n",
+                             t.drumSize, F::Whole(t.drumReload));
     else
-        stats += fmt::format("Перезарядка: {} с\n", F::Whole(t.reloadTime));
-    if (t.engineModes) stats += "Двигатель: 2 режима (X — МЕГА/ОБЫЧНАЯ)\n";
+        stats += fmt::format("{}: {} {}\n", Loc::T("Перезарядка", "Reload", "装填"), F::Whole(t.reloadTime), sec);
+    if (t.engineModes)
+        stats += Loc::T("Двигатель: 2 режима (X — МЕГА/ОБЫЧНАЯ)\n", "Engine: 2 modes (X — MEGA/NORMAL)\n",
+                        "引擎: 2种模式 (X — 超速/普通)\n");
     if (t.ramDamageMax > 0)
-        stats += fmt::format("Таран: ~{}–{}", F::Whole(t.ramDamageMin), F::Whole(t.ramDamageMax));
+        stats += fmt::format("{}: ~{}–{}", Loc::T("Таран", "Ram", "撞击"), F::Whole(t.ramDamageMin),
+                             F::Whole(t.ramDamageMax));
     Label(gui, Rect(r.x, r.y + 36, r.width / 2, 220), stats, mid);
 
     const float x = r.x + r.width / 2;
     if (GarageData::IsMaxed(sel)) {
         Label(gui, Rect(x, r.y + 40, r.width / 2, 80),
-              "Танк полностью улучшен.\nСледующий открывается во вкладке «Исследование».", mid);
+              Loc::T("Танк полностью улучшен.\nСледующий открывается во вкладке «Исследование».",
+                     "Tank fully upgraded.\nThe next one opens in the Research tab.",
+                     "坦克已完全升级。\n下一辆在“研究”页解锁。"),
+              mid);
         return;
     }
     const int cost = GarageData::UpgradeCost(sel);
     Label(gui, Rect(x, r.y + 40, r.width / 2, 130),
-          fmt::format(
-              "Уровень {} → {} из {}\n+2 км/ч скорость\n+12 урон\n+150 м/с скорость снаряда\nЦена: {} монет",
-              u, u + 1, GarageData::MaxUpgrade, cost),
+          Loc::Format("Уровень {} → {} из {}\n+2 км/ч скорость\n+12 урон\n+150 м/с скорость снаряда\n"
+                             "Цена: {} монет",
+                             "Level {} → {} of {}\n+2 km/h speed\n+12 damage\n+150 m/s shell speed\n"
+                             "Price: {} coins",
+                             "等级 {} → {} / {}\n+2 公里/时 速度\n+12 伤害\n+150 米/秒 炮弹速度\n价格: {} 金币",
+                      u, u + 1, GarageData::MaxUpgrade, cost),
           mid);
-    if (Button(gui, Rect(x, r.y + 180, 320, 44), fmt::format("Купить улучшение ({})", cost), Neutral,
+    if (Button(gui, Rect(x, r.y + 180, 320, 44),
+               fmt::format("{} ({})", Loc::T("Купить улучшение", "Buy upgrade", "购买升级"), cost), Neutral,
                GarageData::Coins >= cost))
         GarageData::BuyUpgrade(sel);
 }
@@ -56,8 +71,9 @@ float HangarUI::BranchHeight(int branch) {
 
 void HangarUI::DrawResearchContent(eng::Gui& gui, const Rect& r) {
     Label(gui, Rect(r.x, r.y, r.width, 28),
-          fmt::format("Ветка исследования  ·  цена: {} монет + {} опыта", GarageData::ResearchCostCoins,
-                      GarageData::ResearchCostXp),
+          Loc::Format("Ветка исследования  ·  цена: {} монет + {} опыта",
+                             "Research branch  ·  price: {} coins + {} XP", "研究分支  ·  价格: {} 金币 + {} 经验",
+                      GarageData::ResearchCostCoins, GarageData::ResearchCostXp),
           big);
     const float w = r.width - 22;
     float height = 0;
@@ -66,11 +82,11 @@ void HangarUI::DrawResearchContent(eng::Gui& gui, const Rect& r) {
                                          Rect(0, 0, w, height));
     float y = 0;
     for (int b = 0; b < GarageData::Branches; ++b)
-        y = DrawBranch(gui, branchNames[static_cast<size_t>(b)], b, 0, y, w) + 14;
+        y = DrawBranch(gui, BranchName(b), b, 0, y, w) + 14;
     gui.EndScrollView();
 }
 
-float HangarUI::DrawBranch(eng::Gui& gui, const char* label, int branch, float x, float y, float w) {
+float HangarUI::DrawBranch(eng::Gui& gui, const std::string& label, int branch, float x, float y, float w) {
     Label(gui, Rect(x + 6, y, w - 12, 22), label, big);
     y += 26;
     if (GarageData::CanResearchNext(branch)) {
@@ -78,15 +94,19 @@ float HangarUI::DrawBranch(eng::Gui& gui, const char* label, int branch, float x
         const int next = GarageData::NextIndex(branch);
         const std::string text =
             affordable
-                ? fmt::format("Исследовать: {}  ({}+{})", TankStats::All[static_cast<size_t>(next)]->display,
-                              GarageData::ResearchCostCoins, GarageData::ResearchCostXp)
-                : fmt::format("Нужно {} монет + {} опыта", GarageData::ResearchCostCoins,
-                              GarageData::ResearchCostXp);
+                ? fmt::format("{}: {}  ({}+{})", Loc::T("Исследовать", "Research", "研究"),
+                              TankStats::All[static_cast<size_t>(next)]->display, GarageData::ResearchCostCoins,
+                              GarageData::ResearchCostXp)
+                : Loc::Format("Нужно {} монет + {} опыта", "Need {} coins + {} XP", "需要 {} 金币 + {} 经验",
+                              GarageData::ResearchCostCoins, GarageData::ResearchCostXp);
         if (Button(gui, Rect(x + 6, y, w - 12, 30), text, Neutral, affordable))
             GarageData::ResearchNext(branch);
         y += 34;
     } else {
-        Label(gui, Rect(x + 6, y, w - 12, 24), "Улучшите текущий полностью, чтобы открыть следующий", mid);
+        Label(gui, Rect(x + 6, y, w - 12, 24),
+              Loc::T("Улучшите текущий полностью, чтобы открыть следующий",
+                     "Fully upgrade the current tank to open the next one", "将当前坦克完全升级以解锁下一辆"),
+              mid);
         y += 28;
     }
     for (int p = 0; p < 4; ++p) {
@@ -95,7 +115,9 @@ float HangarUI::DrawBranch(eng::Gui& gui, const char* label, int branch, float x
         if (Button(gui, Rect(x + 6, y, 220, 28), TankStats::All[static_cast<size_t>(tank)]->display, Neutral,
                    researched))
             GarageData::Select(tank);
-        const char* status = !researched ? "закрыт" : tank == GarageData::Selected ? "выбран" : "открыт";
+        const std::string status = !researched                    ? Loc::T("закрыт", "locked", "未解锁")
+                                   : tank == GarageData::Selected ? Loc::T("выбран", "selected", "已选")
+                                                                  : Loc::T("открыт", "open", "已解锁");
         Label(gui, Rect(x + 236, y + 4, w - 250, 24), status, mid);
         y += 32;
     }
@@ -138,7 +160,7 @@ void HangarUI::DrawShopContent(eng::Gui& gui, const Rect& r) {
         if (!t.premium) continue;
         Label(gui, Rect(x2, row, a, 22),
               t.display + " · " + TankStats::CountryName(t.country) + " · " +
-                  Loc::T("камуфляж", "camo", "迷彩") + ": " + t.camo,
+                  Loc::T("камуфляж", "camo", "迷彩") + ": " + TankStats::CamoName(t.camo),
               mid);
         row += 24;
         if (GarageData::OwnsPremium(i)) {

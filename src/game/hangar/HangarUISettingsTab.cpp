@@ -21,6 +21,9 @@ namespace {
 
 // Sliders hand back the value they were given when untouched; anything further is a change.
 constexpr float kSliderEpsilon = 1e-5f;
+// Columns of the tab, GUI pixels: the settings rows need 620 across (with the scroll bar 640).
+constexpr float kRowsWidth = 640, kColumnGap = 20, kMinBindingsWidth = 300, kMaxBindingsWidth = 630;
+constexpr float kStackedBindingsHeight = 420;
 
 }  // namespace
 
@@ -46,11 +49,22 @@ void HangarUI::DrawLang(eng::Gui& gui, const Rect& r, int32_t lang, std::string_
     }
 }
 
-void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
-    Label(gui, Rect(r.x, r.y, r.width, 28), Loc::T("Настройки", "Settings", "设置"), big);
+void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& panel) {
+    Label(gui, Rect(panel.x, panel.y, panel.width, 28), Loc::T("Настройки", "Settings", "设置"), big);
+    // Two columns where they fit: the settings rows, and the key-binding list at the right with
+    // its own scroll. On a narrower panel the list follows the rows. The rows scroll when they
+    // are more than the panel holds; their height is the one measured when they were last drawn.
+    const bool twoColumns = panel.width >= kRowsWidth + kColumnGap + kMinBindingsWidth;
+    const Rect view(panel.x, panel.y + 36, twoColumns ? kRowsWidth : panel.width, panel.height - 36);
+    if (twoColumns)
+        DrawKeyBindings(gui, Rect(panel.x + kRowsWidth + kColumnGap, panel.y,
+                                  std::min(kMaxBindingsWidth, panel.width - kRowsWidth - kColumnGap), panel.height));
+    settingsScroll =
+        gui.BeginScrollView(view, settingsScroll, Rect(0, 0, view.width - 22, std::max(settingsHeight, 1.0f)));
+    const Rect r(0, 0, view.width - 22, 0);
     const float x1 = r.x + 160;
 
-    float y = r.y + 40;
+    float y = r.y + 4;
     Label(gui, Rect(r.x, y + 4, 150, 24), Loc::T("Язык", "Language", "语言"), big);
     DrawLang(gui, Rect(x1, y, 120, 30), static_cast<int32_t>(Lang::RU), "Русский");
     DrawLang(gui, Rect(r.x + 288, y, 120, 30), static_cast<int32_t>(Lang::EN), "English");
@@ -118,12 +132,39 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& r) {
         SettingsData::TouchUI = !touch;
         SettingsData::Save();
     }
-    const float below = DrawTouchRows(gui, r, y + 116);
-    DrawFrameCap(gui, Rect(r.x, below + 8, 440, 32));
-    DrawPadSettings(gui, Rect(r.x, below + 48, 620, 76));
-    DrawDifficultyRow(gui, Rect(r.x, below + 132, 620, 32));
 
-    DrawKeyBindings(gui, Rect(r.x + 660, r.y, std::min(630.0f, r.width - 660), r.height));
+    y = DrawTouchRows(gui, r, y + 116) + 8;
+    DrawFrameCap(gui, Rect(r.x, y, 440, 32));
+    y += 40;
+    DrawPadSettings(gui, Rect(r.x, y, r.width, 76));
+    y += 84;
+    DrawDifficultyRow(gui, Rect(r.x, y, 620, 32));
+
+    y += 44;
+    Label(gui, Rect(r.x, y + 4, 320, 24),
+          fmt::format("{}: {} %", Loc::T("Размер интерфейса", "Interface size", "界面大小"),
+                      SettingsData::InterfaceSize),
+          big);
+    const int size = std::clamp(SettingsData::InterfaceSize, SettingsData::MinInterface, SettingsData::MaxInterface);
+    const auto resize = [&](float x, const char* text, int step) {
+        const int next = size + step;
+        if (Button(gui, Rect(x, y, 50, 30), text, Neutral,
+                   next >= SettingsData::MinInterface && next <= SettingsData::MaxInterface)) {
+            SettingsData::InterfaceSize = next;
+            SettingsData::Save();
+        }
+    };
+    resize(r.x + 330, "−", -SettingsData::InterfaceStep);
+    resize(r.x + 390, "+", SettingsData::InterfaceStep);
+    y += 30;
+
+    if (!twoColumns) {
+        y += 20;
+        DrawKeyBindings(gui, Rect(r.x, y, std::min(kMaxBindingsWidth, r.width), kStackedBindingsHeight));
+        y += kStackedBindingsHeight;
+    }
+    settingsHeight = y + 8;
+    gui.EndScrollView();
 }
 
 float HangarUI::DrawTouchRows(eng::Gui& gui, const Rect& r, float y) {

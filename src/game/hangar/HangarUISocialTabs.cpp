@@ -171,10 +171,11 @@ void HangarUI::DrawClanContent(eng::Gui& gui, const Rect& r) {
     Label(gui, Rect(r.x, y + 136, r.width, 24), Loc::T("Найти клан:", "Find clan:", "查找战队:"), big);
     float row = y + 166;
     for (const FoundClan& c : FoundClans) {
-        Label(gui, Rect(r.x, row + 4, 240, 24), fmt::format("[{}] {}", c.tag, c.name), mid,
+        const std::string name = Loc::T(c.ru, c.en, c.zh);
+        Label(gui, Rect(r.x, row + 4, 240, 24), fmt::format("[{}] {}", c.tag, name), mid,
               SettingsData::Palette[static_cast<size_t>(c.color)].color);
         if (Button(gui, Rect(r.x + 250, row, 150, 28), Loc::T("Вступить", "Join", "加入")))
-            ClanData::Join(c.tag, c.name, c.color);
+            ClanData::Join(c.tag, name, c.color);
         row += 34;
     }
 }

@@ -37,6 +37,7 @@ void SettingsData::Load(bool mobilePlatform) {
     CrosshairStyle = p.GetInt("set_chStyle", 0);
     CrosshairColor = p.GetInt("set_chColor", 0);
     TouchUI = p.GetInt("set_touch", mobilePlatform ? 1 : 0) == 1;
+    InterfaceSize = p.GetInt("set_uiSize", 100);
     TouchSize = p.GetInt("set_touchSize", 100);
     TouchOpacity = p.GetInt("set_touchAlpha", 100);
     AIDifficulty = DifficultyFromInt(p.GetInt("set_diff", static_cast<int32_t>(Difficulty::Normal)));
@@ -54,6 +55,7 @@ void SettingsData::Save() {
     p.SetInt("set_chStyle", CrosshairStyle);
     p.SetInt("set_chColor", CrosshairColor);
     p.SetInt("set_touch", TouchUI ? 1 : 0);
+    p.SetInt("set_uiSize", InterfaceSize);
     p.SetInt("set_touchSize", TouchSize);
     p.SetInt("set_touchAlpha", TouchOpacity);
     p.SetInt("set_diff", static_cast<int32_t>(AIDifficulty));
@@ -74,6 +76,7 @@ void SettingsData::Reset() {
     FireKey = eng::Key::Space;
     CrosshairStyle = CrosshairColor = 0;
     TouchUI = false;
+    InterfaceSize = 100;
     TouchSize = TouchOpacity = 100;
     AIDifficulty = Difficulty::Normal;
     FrameCap = -1;
@@ -122,6 +125,10 @@ int32_t SettingsData::NextFrameCap(int32_t cap) {
 eng::Color SettingsData::CrosshairCol(bool premium) {
     if (premium) return Gold;
     return Palette[std::clamp(CrosshairColor, 0, static_cast<int32_t>(Palette.size()) - 1)].color;
+}
+
+float SettingsData::InterfaceScale() {
+    return static_cast<float>(std::clamp(InterfaceSize, MinInterface, MaxInterface)) / 100.0f;
 }
 
 }  // namespace game

@@ -31,6 +31,9 @@ public:
     static inline int32_t CrosshairStyle = 0;  // index into StyleNames
     static inline int32_t CrosshairColor = 0;  // index into Palette
     static inline bool TouchUI = false;
+    // Interface size in percent on top of the screen's own size rule, MinInterface to MaxInterface.
+    static inline int32_t InterfaceSize = 100;
+    static constexpr int32_t MinInterface = 85, MaxInterface = 130, InterfaceStep = 5;
     // Size of the touch layer in percent of its reference layout, and its opacity in percent of
     // the reference look; readers clamp to the ranges below.
     static inline int32_t TouchSize = 100;
@@ -65,6 +68,8 @@ public:
     static float AimFactor();
     static float ScopeFactor();
     static eng::Color CrosshairCol(bool premium);
+    // InterfaceSize clamped into its range, as a factor (1 = 100 %).
+    static float InterfaceScale();
     // The stored frame cap if it is one of FrameCaps, else the default.
     static int32_t FrameCapValue();
     // The choice after `cap` in FrameCaps, round.

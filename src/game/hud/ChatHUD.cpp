@@ -9,7 +9,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
+#include "game/hangar/Loc.h"
 #include "game/hud/HealthBar.h"
+#include "game/hud/ModulePanel.h"
 #include "game/input/PlayerActions.h"
 #include "game/tank/Health.h"
 
@@ -17,33 +19,50 @@ namespace game {
 
 using eng::Color;
 
-const std::array<const char*, 12> ChatHUD::Quick{"Атакую!",   "Нужна помощь!", "Прикройте!",      "Отхожу!",
-                                                 "В атаку!",  "Враг слева!",   "Враг справа!",    "Хорошо!",
-                                                 "Берегись!", "За мной!",      "Держим позицию!", "Молодцы!"};
+const std::array<ChatHUD::Phrase, 12> ChatHUD::Quick{{
+    {"Атакую!", "Attacking!", "进攻!"},
+    {"Нужна помощь!", "Need help!", "需要支援!"},
+    {"Прикройте!", "Cover me!", "掩护我!"},
+    {"Отхожу!", "Falling back!", "撤退!"},
+    {"В атаку!", "Charge!", "冲锋!"},
+    {"Враг слева!", "Enemy on the left!", "左侧有敌人!"},
+    {"Враг справа!", "Enemy on the right!", "右侧有敌人!"},
+    {"Хорошо!", "Good!", "好!"},
+    {"Берегись!", "Watch out!", "小心!"},
+    {"За мной!", "Follow me!", "跟我来!"},
+    {"Держим позицию!", "Hold the position!", "守住阵地!"},
+    {"Молодцы!", "Well done!", "干得好!"},
+}};
 
-const std::array<const char*, 16> ChatHUD::BotLines{"Принял.",
-                                                    "Вижу цель.",
-                                                    "Перезаряжаюсь!",
-                                                    "Меня подбили!",
-                                                    "Захожу с фланга.",
-                                                    "Прикрой меня.",
-                                                    "Докладываю: враг рядом.",
-                                                    "Дым ставь!",
-                                                    "Куда все?!",
-                                                    "Жму на газ!",
-                                                    "Снаряд готов.",
-                                                    "Гусеницу сбили!",
-                                                    "Отличный выстрел!",
-                                                    "Назад, перегруппируемся.",
-                                                    "Я в кустах.",
-                                                    "Танки врага!"};
+const std::array<ChatHUD::Phrase, 16> ChatHUD::BotLines{{
+    {"Принял.", "Copy that.", "收到。"},
+    {"Вижу цель.", "Target in sight.", "发现目标。"},
+    {"Перезаряжаюсь!", "Reloading!", "装填中!"},
+    {"Меня подбили!", "I'm hit!", "我被击中了!"},
+    {"Захожу с фланга.", "Flanking.", "从侧翼包抄。"},
+    {"Прикрой меня.", "Cover me.", "掩护我。"},
+    {"Докладываю: враг рядом.", "Report: enemy close by.", "报告: 敌人就在附近。"},
+    {"Дым ставь!", "Smoke, now!", "快放烟雾!"},
+    {"Куда все?!", "Where is everyone?!", "人都去哪了?!"},
+    {"Жму на газ!", "Full throttle!", "全速前进!"},
+    {"Снаряд готов.", "Shell ready.", "炮弹就绪。"},
+    {"Гусеницу сбили!", "Track's off!", "履带被打断了!"},
+    {"Отличный выстрел!", "Great shot!", "好枪法!"},
+    {"Назад, перегруппируемся.", "Back, regroup.", "后撤, 重新集结。"},
+    {"Я в кустах.", "I'm in the bushes.", "我在灌木丛里。"},
+    {"Танки врага!", "Enemy tanks!", "敌方坦克!"},
+}};
+
+std::string ChatHUD::Phrase::Text() const {
+    return Loc::T(ru, en, zh);
+}
 
 void ChatHUD::QuickSend() {
     if (ChatHUD* c = Instance()) c->SendQuick();
 }
 
 void ChatHUD::SendQuick() {
-    Add(GarageData::PlayerName, Quick[static_cast<size_t>(quickIdx) % Quick.size()],
+    Add(GarageData::PlayerName, Quick[static_cast<size_t>(quickIdx) % Quick.size()].Text(),
         Color(0.55f, 0.85f, 1, 1));
     ++quickIdx;
 }
@@ -64,8 +83,8 @@ void ChatHUD::BotChatter(const GameManager& gm) {
     }
     if (!speaker) return;
     const HealthBar* bar = speaker->Get<HealthBar>();
-    const std::string name = bar && !bar->label.empty() ? bar->label : "Боец";
-    const char* phrase = BotLines[eng::Random::Range(0, static_cast<int>(BotLines.size()))];
+    const std::string name = bar && !bar->label.empty() ? bar->label : Loc::T("Боец", "Fighter", "战士");
+    const std::string phrase = BotLines[eng::Random::Range(0, static_cast<int>(BotLines.size()))].Text();
     Add(name, phrase, speaker->team == Team::Enemy ? Color(1, 0.6f, 0.55f, 1) : Color(0.7f, 1, 0.7f, 1));
 }
 
@@ -106,8 +125,10 @@ void ChatHUD::OnGUI() {
         style.bold = true;
         styleReady = true;
     }
-    const float H = GetInput().ScreenSize().y;
-    const float y0 = H - 150 - 20.0f * static_cast<float>(log.size());
+    const eng::ScaledGui scaled(gui);
+    // Above the module panel and its title, growing upwards.
+    const float panelTop = scaled.Size().y - (ModulePanel::PB + ModulePanel::PH);
+    const float y0 = panelTop - kGapAbovePanel - kLineHeight * static_cast<float>(log.size());
     const double now = GetTime().UnscaledNow();
     const Color saved = gui.color;
     for (size_t i = 0; i < log.size(); ++i) {
@@ -116,7 +137,8 @@ void ChatHUD::OnGUI() {
         if (a <= 0) continue;
         style.SetTextColor(Color(l.col.r, l.col.g, l.col.b, a));
         gui.color = Color(1, 1, 1, a);
-        gui.Label(eng::Rect(16, y0 + 20.0f * static_cast<float>(i), 360, 20), l.who + ": " + l.text, style);
+        gui.Label(eng::Rect(16, y0 + kLineHeight * static_cast<float>(i), 360, kLineHeight), l.who + ": " + l.text,
+                  style);
     }
     gui.color = saved;
 }

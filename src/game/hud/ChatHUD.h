@@ -29,9 +29,19 @@ public:
     static constexpr size_t kMaxLines = 6;
     static constexpr float kOpaqueSeconds = 7;  // then a line fades out over 2 s
     static constexpr int kPicks = 6;            // bot chatter's tries at a living speaker
+    static constexpr float kLineHeight = 20;    // GUI pixels
+    // Clear of the module panel's title above the panel.
+    static constexpr float kGapAbovePanel = 22;
 
-    static const std::array<const char*, 12> Quick;
-    static const std::array<const char*, 16> BotLines;
+    // A canned phrase in each interface language.
+    struct Phrase {
+        const char* ru;
+        const char* en;
+        const char* zh;
+        std::string Text() const;
+    };
+    static const std::array<Phrase, 12> Quick;
+    static const std::array<Phrase, 16> BotLines;
 
     static ChatHUD* Instance() { return instance.Get(); }
     // SendQuick on the live instance, when there is one (the touch controls' chat button).

@@ -61,7 +61,11 @@ void DamagePopup::OnGUI() {
         styleReady = true;
     }
     style.SetTextColor(DrawColor());
-    gui.Label(eng::Rect(p.x - 60, GetInput().ScreenSize().y - p.y - 14, 120, 28), Shown(), style);
+    const eng::ScaledGui scaled(gui);
+    const eng::Vec2 at = gui.ScaledPoint(eng::Vec2(p.x, p.y));
+    gui.floating = true;
+    gui.Label(eng::Rect(at.x - 60, at.y - 14, 120, 28), Shown(), style);
+    gui.floating = false;
 }
 
 }  // namespace game

@@ -93,6 +93,7 @@ void GameHUD::Update() {
     Health* playerHealth = battle ? gm->PlayerHealth() : nullptr;
     if (playerHealth != subbedHealth.Get()) Subscribe(playerHealth);
     if (!gm || !gm->Paused()) confirmExit = false;
+    if (gm && gm->TakeLeaveQuestion()) confirmExit = true;
     // The pad's B goes back in the pause menu: from the question to the menu, from the menu to
     // the battle.
     if (gm && gm->Paused() && !gm->GameOver() && GetInput().Pad().Pressed(eng::PadButton::B)) {
@@ -137,6 +138,7 @@ void GameHUD::EnsureStyles(eng::Gui& gui) {
     resultBody.SetTextColor(Color(1, 1, 1, 1));
     // The key help keeps to the right screen edge: its longest lines are wider than its box.
     help = mid;
+    help.fontSize = 14;
     help.alignment = eng::TextAnchor::UpperRight;
     // The pause menu's buttons are coloured by the background tint, so their own background is
     // light: the tint then shows as the button's colour.
@@ -155,7 +157,8 @@ void GameHUD::OnGUI() {
     if (!gm || gm->CurrentMode() != GameManager::Mode::Battle) return;
     eng::Gui& gui = GetScene().System<eng::Gui>();
     EnsureStyles(gui);
-    const eng::Vec2 screen = GetInput().ScreenSize();
+    const eng::ScaledGui scaled(gui);
+    const eng::Vec2 screen = scaled.Size();
     const float W = screen.x, H = screen.y;
 
     if (concussionT > 0) Fill(gui, Rect(0, 0, W, H), Color(0.04f, 0.04f, 0.05f, ConcussionAlpha()));
@@ -164,12 +167,23 @@ void GameHUD::OnGUI() {
     DrawStatus(gui, *gm);
     if (gm->Timed()) gui.Label(Rect(W / 2 - 100, 6, 200, 50), HudText::Countdown(gm->TimeLeft()), center);
     DrawBars(gui, *gm);
-    if (gm->CurrentGame() == GameManager::GameMode::CaptureFlag)
-        gui.Label(Rect(W / 2 - 280, 64, 560, 24), "Забери вражеский флаг (север) и привези на свою базу (юг)",
-                  mid);
+    if (gm->CurrentGame() == GameManager::GameMode::CaptureFlag) {
+        eng::GuiStyle hint = mid;
+        hint.alignment = eng::TextAnchor::UpperCenter;
+        gui.Label(Rect(W / 2 - 280, 64, 560, 24),
+                  Loc::T("Забери вражеский флаг (север) и привези на свою базу (юг)",
+                         "Take the enemy flag (north) to your base (south)", "夺取敌方旗帜(北)并带回己方基地(南)"),
+                  hint);
+    }
     auto* arty = PlayerPart<ArtilleryController>(*gm);
-    if (arty && arty->BirdsEye())
-        gui.Label(Rect(W / 2 - 210, 40, 420, 26), "ПРИЦЕЛ СОКОЛА · колесо — зум · ЛКМ — огонь", big);
+    if (arty && arty->BirdsEye()) {
+        eng::GuiStyle caption = big;
+        caption.alignment = eng::TextAnchor::UpperCenter;
+        gui.Label(Rect(W / 2 - 210, 40, 420, 26),
+                  Loc::T("ПРИЦЕЛ СОКОЛА · колесо — зум · ЛКМ — огонь", "FALCON SIGHT · wheel — zoom · LMB — fire",
+                         "猎鹰瞄准 · 滚轮 — 缩放 · 左键 — 开火"),
+                  caption);
+    }
     DrawDrive(gui, *gm);
     DrawConsumables(gui, *gm);
     DrawMinimap(gui, *gm);
@@ -186,16 +200,18 @@ void GameHUD::OnGUI() {
 }
 
 void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
-    gui.Label(Rect(16, 10, 400, 40), fmt::format("Очки: {}", gm.Score()), big);
+    // A light shade behind the panel keeps its white and coloured lines readable over a bright sky.
+    Fill(gui, Rect(8, 6, 480, 182), Color(0, 0, 0, 0.28f));
+    gui.Label(Rect(16, 10, 400, 40), fmt::format("{}: {}", Loc::T("Очки", "Score", "得分"), gm.Score()), big);
     if (gm.CurrentGame() == GameManager::GameMode::Survival)
-        gui.Label(Rect(16, 48, 400, 30), fmt::format("Волна: {}", gm.Wave()), mid);
+        gui.Label(Rect(16, 48, 400, 30), fmt::format("{}: {}", Loc::T("Волна", "Wave", "波次"), gm.Wave()), mid);
     else
         gui.Label(Rect(16, 48, 400, 30),
-                  fmt::format("Наши: {}   Враги: {}", TankRegistry::CountAlive(Team::Player),
-                              TankRegistry::CountAlive(Team::Enemy)),
+                  Loc::Format("Наши: {}   Враги: {}", "Allies: {}   Enemies: {}", "我方: {}   敌方: {}",
+                              TankRegistry::CountAlive(Team::Player), TankRegistry::CountAlive(Team::Enemy)),
                   mid);
     if (Weather::Current != WeatherKind::Clear)
-        gui.Label(Rect(16, 76, 400, 26), "Погода: " + Weather::Name(), mid);
+        gui.Label(Rect(16, 76, 400, 26), Loc::T("Погода: ", "Weather: ", "天气: ") + Weather::Name(), mid);
 
     const auto tinted = [&](const Rect& r, const std::string& text, const eng::GuiStyle& s, Color c) {
         const Color saved = gui.color;
@@ -206,41 +222,55 @@ void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
     // Under touch control the strike buttons show these counters, and the lines would lie under
     // the buttons' grid.
     if (TankInput::TA()) return;
-    constexpr float kReady = 0.05f;
+    // The big airstrike line has a row of its own: the recon and kamikaze lines sit below it.
+    constexpr float kReady = 0.05f, kStrikeY = 102, kReconY = 136, kKamikazeY = 160;
     if (const int left = gm.AirstrikesLeft(); left > 0) {
         const float cd = gm.AirstrikeCdLeft();
         if (cd <= kReady)
-            tinted(Rect(16, 104, 460, 26),
-                   fmt::format("АВИАУДАР готов ({}) — осталось {}", HudText::Key(Action::Airstrike), left),
+            tinted(Rect(16, kStrikeY, 460, 32),
+                   Loc::Format("АВИАУДАР готов ({}) — осталось {}", "AIRSTRIKE ready ({}) — {} left",
+                               "空袭就绪 ({}) — 剩余 {}", HudText::Key(Action::Airstrike), left),
                    big, Color(1, 0.55f, 0.2f, 1));
         else
-            gui.Label(Rect(16, 104, 460, 24), fmt::format("Авиаудар: {:.0f} с · осталось {}", cd, left), mid);
+            gui.Label(Rect(16, kStrikeY + 4, 460, 24),
+                      Loc::Format("Авиаудар: {:.0f} с · осталось {}", "Airstrike: {:.0f} s · {} left",
+                                  "空袭: {:.0f} 秒 · 剩余 {}", cd, left),
+                      mid);
     }
     if (gm.ReconActive())
-        tinted(Rect(16, 128, 460, 24), "Разведдрон: цели подсвечены", mid, Color(0.4f, 0.85f, 1, 1));
+        tinted(Rect(16, kReconY, 460, 24),
+               Loc::T("Разведдрон: цели подсвечены", "Recon drone: targets marked", "侦察无人机: 目标已标记"), mid,
+               Color(0.4f, 0.85f, 1, 1));
     else if (gm.ReconReady())
-        gui.Label(Rect(16, 128, 460, 24), fmt::format("Разведдрон готов ({})", HudText::Key(Action::Recon)),
+        gui.Label(Rect(16, kReconY, 460, 24),
+                  Loc::Format("Разведдрон готов ({})", "Recon drone ready ({})", "侦察无人机就绪 ({})",
+                              HudText::Key(Action::Recon)),
                   mid);
     else
-        gui.Label(Rect(16, 128, 460, 24), fmt::format("Разведдрон: {:.0f} с", gm.ReconCdLeft()), mid);
+        gui.Label(Rect(16, kReconY, 460, 24),
+                  Loc::Format("Разведдрон: {:.0f} с", "Recon drone: {:.0f} s", "侦察无人机: {:.0f} 秒", gm.ReconCdLeft()),
+                  mid);
     if (const int left = gm.KamikazeLeft(); left > 0) {
         const float cd = gm.KamikazeCdLeft();
         if (cd <= kReady)
-            tinted(Rect(16, 152, 460, 24),
-                   fmt::format("Камикадзе готов ({}) — осталось {}", HudText::Key(Action::Kamikaze), left),
+            tinted(Rect(16, kKamikazeY, 460, 24),
+                   Loc::Format("Камикадзе готов ({}) — осталось {}", "Kamikaze ready ({}) — {} left",
+                               "自杀无人机就绪 ({}) — 剩余 {}", HudText::Key(Action::Kamikaze), left),
                    mid, Color(1, 0.5f, 0.4f, 1));
         else
-            gui.Label(Rect(16, 152, 460, 24), fmt::format("Камикадзе: {:.0f} с · осталось {}", cd, left),
+            gui.Label(Rect(16, kKamikazeY, 460, 24),
+                      Loc::Format("Камикадзе: {:.0f} с · осталось {}", "Kamikaze: {:.0f} s · {} left",
+                                  "自杀无人机: {:.0f} 秒 · 剩余 {}", cd, left),
                       mid);
     }
 }
 
 void GameHUD::DrawBars(eng::Gui& gui, GameManager& gm) {
-    const float H = GetInput().ScreenSize().y;
+    const float H = gui.ScaledSize().y;
     const Color back(0.15f, 0.15f, 0.15f, 0.8f);
     if (Health* h = gm.PlayerHealth()) {
         // The label first: the red fill covers it where hit points are left.
-        gui.Label(Rect(20, H - 58, 260, 24), "Броня", mid);
+        gui.Label(Rect(20, H - 58, 260, 24), Loc::T("Броня", "Armour", "装甲"), mid);
         Bar(gui, Rect(16, H - 56, 260, 22), h->maxHealth > 0 ? h->current / h->maxHealth : 0, back,
             Color(0.85f, 0.2f, 0.2f, 1));
     }
@@ -253,30 +283,38 @@ void GameHUD::DrawBars(eng::Gui& gui, GameManager& gm) {
     }
 }
 
+// The readouts stack upwards from the speed, so that the longer engine and wheel lines stay clear
+// of the consumable tiles on narrow screens.
 void GameHUD::DrawDrive(eng::Gui& gui, GameManager& gm) {
-    const float H = GetInput().ScreenSize().y;
+    const float H = gui.ScaledSize().y;
     if (auto* drive = PlayerPart<TankController>(gm)) {
-        gui.Label(Rect(290, H - 56, 160, 24), HudText::Speed(drive->CurrentSpeed()) + " км/ч", mid);
+        gui.Label(Rect(290, H - 56, 160, 24),
+                  HudText::Speed(drive->CurrentSpeed()) + " " + Loc::T("км/ч", "km/h", "公里/时"), mid);
         if (drive->wheeled)
-            gui.Label(Rect(290, H - 32, 280, 24),
-                      drive->WheelMode() == 1 ? "Колёса: мега-скорость (X)" : "Колёса: быстрый поворот (X)",
+            gui.Label(Rect(290, H - 80, 280, 24),
+                      drive->WheelMode() == 1
+                          ? Loc::T("Колёса: мега-скорость (X)", "Wheels: mega speed (X)", "轮式: 超级速度 (X)")
+                          : Loc::T("Колёса: быстрый поворот (X)", "Wheels: quick turn (X)", "轮式: 快速转向 (X)"),
                       mid);
         else if (drive->engineModes)
-            gui.Label(Rect(290, H - 32, 300, 24),
-                      drive->MegaMode() ? "Двигатель: МЕГА СКОРОСТЬ (X)" : "Двигатель: ОБЫЧНАЯ (X)", mid);
+            gui.Label(Rect(290, H - 80, 300, 24),
+                      drive->MegaMode() ? Loc::T("Двигатель: МЕГА СКОРОСТЬ (X)", "Engine: MEGA SPEED (X)", "引擎: 超速 (X)")
+                                        : Loc::T("Двигатель: ОБЫЧНАЯ (X)", "Engine: NORMAL (X)", "引擎: 普通 (X)"),
+                      mid);
     }
     auto* gun = PlayerPart<TurretController>(gm);
     if (!gun) return;
     if (gun->AmmoLeft() >= 0)
-        gui.Label(Rect(290, H - 80, 240, 22),
-                  fmt::format("Барабан: {}/{}", gun->AmmoLeft(), gun->MagCapacity()), mid);
+        gui.Label(Rect(290, H - 104, 240, 22),
+                  fmt::format("{}: {}/{}", Loc::T("Барабан", "Drum", "弹鼓"), gun->AmmoLeft(), gun->MagCapacity()),
+                  mid);
     if (gun->ShellSelectable()) {
         const Color saved = gui.color;
         gui.color = ShellInfo::Tracer(gun->Shell);
-        gui.Label(
-            Rect(290, H - 104, 280, 22),
-            fmt::format("Снаряд ({}): {}", HudText::Key(Action::NextShell), ShellInfo::Name(gun->Shell)),
-            mid);
+        gui.Label(Rect(290, H - 128, 280, 22),
+                  Loc::Format("Снаряд ({}): {}", "Shell ({}): {}", "炮弹 ({}): {}", HudText::Key(Action::NextShell),
+                              ShellInfo::Name(gun->Shell)),
+                  mid);
         gui.color = saved;
     }
 }
@@ -321,26 +359,48 @@ std::string PadHelp() {
 }  // namespace
 
 void GameHUD::DrawKeyHelp(eng::Gui& gui) {
-    const eng::Vec2 s = GetInput().ScreenSize();
+    const eng::Vec2 s = gui.ScaledSize();
     const bool pad = GetInput().LastDevice() == eng::InputDevice::Gamepad;
-    const std::string text = pad ? PadHelp() : HudText::KeyHelp();
-    // The longest lines are wider than the box and run left from the right edge; on a narrow
-    // screen the text gets smaller so that it stays clear of the consumable tiles.
-    if (s.x != helpFitWidth || text != helpFitText) {
-        helpFitWidth = s.x;
-        helpFitText = text;
-        help.fontSize = mid.fontSize;
-        const float room = (s.x - 10) - (s.x / 2 + 175);
-        const float widest = gui.CalcSize(help, text).x;
-        if (widest > room && widest > 0)
-            help.fontSize = std::max(10, static_cast<int>(static_cast<float>(mid.fontSize) * room / widest));
+    std::vector<std::string> source;
+    const std::string all = pad ? PadHelp() : HudText::KeyHelp();
+    for (size_t from = 0, nl = 0; from <= all.size(); from = nl + 1) {
+        nl = all.find('\n', from);
+        if (nl == std::string::npos) nl = all.size();
+        source.push_back(all.substr(from, nl - from));
     }
-    gui.Label(Rect(s.x - 360, s.y - 118, 350, 114), text, help);
+    // Right of the consumable tiles and the artillery gauge (half 180 wide around the centre).
+    const float room = (s.x - 10) - (s.x / 2 + kTilesHalfWidth + 10);
+    // A line too long for the room breaks at its " · " separators, so that the text keeps its
+    // size; the block grows upwards from the bottom edge.
+    std::string text;
+    for (const std::string& line : source) {
+        std::string row;
+        size_t from = 0;
+        while (from <= line.size()) {
+            size_t dot = line.find(" · ", from);
+            const std::string item = line.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+            const std::string wider = row.empty() ? item : row + " · " + item;
+            if (!row.empty() && gui.CalcSize(help, wider).x > room) {
+                text += row + "\n";
+                row = item;
+            } else {
+                row = wider;
+            }
+            if (dot == std::string::npos) break;
+            from = dot + 3;
+        }
+        text += row + "\n";
+    }
+    text.pop_back();
+    const float height = gui.CalcHeight(help, text, room);
+    Fill(gui, Rect(s.x - 16 - room, s.y - 10 - height, room + 12, height + 8), Color(0, 0, 0, 0.28f));
+    gui.Label(Rect(s.x - 10 - room, s.y - 6 - height, room, height), text, help);
 }
 
 void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {
-    const eng::Vec2 s = GetInput().ScreenSize();
+    const eng::Vec2 s = gui.ScaledSize();
     Fill(gui, Rect(0, 0, s.x, s.y), Color(0, 0, 0, 0.86f));
+    gui.RecordArea(Rect(0, 0, s.x, s.y), "modal");
     const HudText::Result r = HudText::SplitResult(gm.ResultText());
     const Color saved = gui.color;
     gui.color = gm.Won() ? Color(0.45f, 0.95f, 0.5f, 1) : Color(1, 0.45f, 0.4f, 1);
@@ -356,27 +416,32 @@ void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {
 
 void GameHUD::DrawPauseMenu(eng::Gui& gui, GameManager& gm) {
     gui.EnableNavigation();
-    const eng::Vec2 s = GetInput().ScreenSize();
+    const eng::Vec2 s = gui.ScaledSize();
     Fill(gui, Rect(0, 0, s.x, s.y), Color(0, 0, 0, 0.6f));
+    gui.RecordArea(Rect(0, 0, s.x, s.y), "modal");
     const float x = (s.x - 380) / 2, y = (s.y - 200) / 2;
     Fill(gui, Rect(x, y, 380, 200), Color(0.12f, 0.16f, 0.13f, 0.97f));
     const Color savedTint = gui.backgroundColor;
     const Color green(0.3f, 0.6f, 0.3f, 1);
     if (!confirmExit) {
-        gui.Label(Rect(x, y + 16, 380, 40), "ПАУЗА", center);
+        gui.Label(Rect(x, y + 16, 380, 40), Loc::T("ПАУЗА", "PAUSE", "暂停"), center);
         gui.backgroundColor = Color(0.95f, 0.55f, 0.12f, 1);
-        if (gui.Button(Rect(x + 50, y + 80, 280, 44), "← Выход в ангар", button)) confirmExit = true;
+        if (gui.Button(Rect(x + 50, y + 80, 280, 44), Loc::T("← Выход в ангар", "← Back to hangar", "← 返回机库"),
+                       button))
+            confirmExit = true;
         gui.backgroundColor = green;
-        if (gui.Button(Rect(x + 50, y + 132, 280, 40), "Продолжить (Esc)", button)) gm.Resume();
+        if (gui.Button(Rect(x + 50, y + 132, 280, 40), Loc::T("Продолжить (Esc)", "Continue (Esc)", "继续 (Esc)"),
+                       button))
+            gm.Resume();
     } else {
-        gui.Label(Rect(x, y + 18, 380, 40), "Выйти в ангар?", center);
+        gui.Label(Rect(x, y + 18, 380, 40), Loc::T("Выйти в ангар?", "Leave for the hangar?", "返回机库?"), center);
         gui.backgroundColor = Color(0.85f, 0.25f, 0.2f, 1);
-        if (gui.Button(Rect(x + 40, y + 90, 140, 56), "Да", button)) {
+        if (gui.Button(Rect(x + 40, y + 90, 140, 56), Loc::T("Да", "Yes", "是"), button)) {
             confirmExit = false;
             gm.RequestExitToHangar();
         }
         gui.backgroundColor = green;
-        if (gui.Button(Rect(x + 200, y + 90, 140, 56), "Нет", button)) confirmExit = false;
+        if (gui.Button(Rect(x + 200, y + 90, 140, 56), Loc::T("Нет", "No", "否"), button)) confirmExit = false;
     }
     gui.backgroundColor = savedTint;
 }

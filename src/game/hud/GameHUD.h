@@ -37,6 +37,7 @@ public:
     static constexpr float kCracksFade = 0.08f;       // cracksLevel lost per second
     static constexpr float kConcussedVolume = 0.25f;  // listener master volume while concussed
     static constexpr float kRestrictedRange = 40;     // metres an enemy stays visible without radio
+    static constexpr float kTilesHalfWidth = 195;     // the consumable tiles around the centre, GUI pixels
 
     bool bigMap = false;
     bool confirmExit = false;
@@ -104,8 +105,6 @@ private:
 
     eng::GuiStyle big, mid, center, small, resultBody, help, button;
     bool stylesReady = false;
-    float helpFitWidth = 0;   // screen width the key help's font size was fitted to
-    std::string helpFitText;  // and the help's text (the keys can be rebound, the device change)
     eng::Ref<Health> subbedHealth;
     Health::HandlerId subId = 0;
     eng::Ref<eng::AudioListener> listener;

@@ -14,6 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
+#include "game/hangar/Loc.h"
 #include "game/hangar/SettingsData.h"
 #include "game/hud/GameHUD.h"
 #include "game/hud/HudText.h"
@@ -39,7 +40,7 @@ constexpr float kMapHalf = 85;  // metres from the centre to the edge of the pla
 }  // namespace
 
 void GameHUD::DrawSightOrCrosshair(eng::Gui& gui, GameManager& gm) {
-    const Vec2 s = GetInput().ScreenSize();
+    const Vec2 s = gui.ScaledSize();
     auto* gun = PlayerPart<TurretController>(gm);
     auto* arty = PlayerPart<ArtilleryController>(gm);
     const bool turretSight = gun && gun->IsSighting();
@@ -53,12 +54,12 @@ void GameHUD::DrawSightOrCrosshair(eng::Gui& gui, GameManager& gm) {
     if (gun->Zoom01() > 0.02f)
         gui.Label(Rect(s.x / 2 - 40, 12, 80, 24), fmt::format("x{:.1f}", gun->Magnification()), small);
     const float left = gun->ReloadSecondsLeft();
-    gui.Label(Rect(s.x / 2 - 40, s.y / 2 + 14, 80, 20), left > 0.05f ? fmt::format("{:.1f}", left) : "ГОТОВ",
+    gui.Label(Rect(s.x / 2 - 40, s.y / 2 + 14, 80, 20), left > 0.05f ? fmt::format("{:.1f}", left) : Loc::T("ГОТОВ", "READY", "就绪"),
               small);
 }
 
 void GameHUD::DrawScope(eng::Gui& gui, float zoom) {
-    const Vec2 s = GetInput().ScreenSize();
+    const Vec2 s = gui.ScaledSize();
     const float W = s.x, H = s.y, a = W / 2, b = H / 2, R = 0.42f * H;
     const Color black(0, 0, 0, 0.9f);
     Fill(gui, Rect(0, 0, a - R, H), black);
@@ -80,7 +81,7 @@ void GameHUD::DrawScope(eng::Gui& gui, float zoom) {
 }
 
 void GameHUD::DrawCracks(eng::Gui& gui, float level) {
-    const Vec2 c = GetInput().ScreenSize() * 0.5f;
+    const Vec2 c = gui.ScaledSize() * 0.5f;
     const Color glass(0.85f, 0.88f, 0.92f, 0.5f * eng::math::Clamp01(level));
     static constexpr std::array<std::array<float, 4>, 6> kLines{{{0, 0, -190, -80},
                                                                  {-190, -80, -320, -40},
@@ -92,7 +93,7 @@ void GameHUD::DrawCracks(eng::Gui& gui, float level) {
 }
 
 void GameHUD::DrawCrosshair(eng::Gui& gui) {
-    const Vec2 s = GetInput().ScreenSize();
+    const Vec2 s = gui.ScaledSize();
     const float a = s.x / 2, b = s.y / 2;
     const int count = static_cast<int>(TankStats::All.size());
     const int sel = std::clamp(GarageData::Selected, 0, count - 1);
@@ -140,7 +141,7 @@ std::optional<Vec2> GameHUD::GunAimPoint(const GameManager& gm) const {
 void GameHUD::DrawGunAim(eng::Gui& gui, GameManager& gm) {
     const std::optional<Vec2> at = GunAimPoint(gm);
     if (!at) return;
-    const float x = at->x, y = at->y;
+    const float x = at->x / gui.Scale(), y = at->y / gui.Scale();
     const Color orange(1, 0.55f, 0.1f, 0.95f);
     Fill(gui, Rect(x - 8, y - 1, 5, 2), orange);
     Fill(gui, Rect(x + 4, y - 1, 5, 2), orange);
@@ -183,10 +184,10 @@ void GameHUD::MinimapBlips(const GameManager& gm, float x0, float size, std::vec
 }
 
 void GameHUD::DrawMinimap(eng::Gui& gui, GameManager& gm) {
-    const float W = GetInput().ScreenSize().x;
+    const float W = gui.ScaledSize().x;
     // Left of the touch buttons' column while touch input is in force.
     const float S = bigMap ? 440.0f : 180.0f,
-                x0 = W - TouchControls::ReservedRight(GetInput().ScreenSize().y) - S - 12;
+                x0 = W - TouchControls::ReservedRight(GetInput().ScreenSize().y) / gui.Scale() - S - 12;
     Fill(gui, Rect(x0, 12, S, S), Color(0, 0, 0, 0.55f));
     const Color frame(0.5f, 0.55f, 0.6f, 0.85f);
     Fill(gui, Rect(x0, 12, S, 2), frame);
@@ -196,33 +197,37 @@ void GameHUD::DrawMinimap(eng::Gui& gui, GameManager& gm) {
     MinimapBlips(gm, x0, S, blips);
     for (const Blip& b : blips)
         Fill(gui, Rect(b.centre.x - b.size / 2, b.centre.y - b.size / 2, b.size, b.size), b.color);
+    gui.RecordArea(Rect(x0, 12, S, S), "minimap");
     gui.Label(Rect(x0, S + 13, S, 16),
-              fmt::format("Карта ({} — {})", HudText::Key(Action::Map), bigMap ? "свернуть" : "увеличить"),
+              bigMap ? Loc::Format("Карта ({} — свернуть)", "Map ({} — shrink)", "地图 ({} — 缩小)", HudText::Key(Action::Map))
+                     : Loc::Format("Карта ({} — увеличить)", "Map ({} — enlarge)", "地图 ({} — 放大)",
+                                   HudText::Key(Action::Map)),
               small);
 }
 
 void GameHUD::DrawConsumables(eng::Gui& gui, GameManager& gm) {
     auto* kit = PlayerPart<Consumables>(gm);
     if (!kit) return;
-    const Vec2 s = GetInput().ScreenSize();
+    const Vec2 s = gui.ScaledSize();
     const double now = GetTime().Now();
     struct Tile {
         std::string label;
         Color color;
         double ready;
     };
-    const auto label = [](Action a, const char* name) { return HudText::Key(a) + "  " + name; };
+    const auto label = [](Action a, const std::string& name) { return HudText::Key(a) + "  " + name; };
     const std::array<Tile, 4> tiles{
-        {{label(Action::RepairKit, "Ремонт"), Color(0.3f, 0.55f, 0.9f, 1), kit->repairReady},
-         {label(Action::MedKit, "Аптечка"), Color(0.85f, 0.3f, 0.3f, 1), kit->medReady},
-         {label(Action::Extinguisher, "Огонь"), Color(0.95f, 0.55f, 0.2f, 1), kit->extReady},
-         {label(Action::SmokeScreen, "Дым"), Color(0.65f, 0.65f, 0.7f, 1), kit->smokeReady}}};
+        {{label(Action::RepairKit, Loc::T("Ремонт", "Repair", "维修")), Color(0.3f, 0.55f, 0.9f, 1), kit->repairReady},
+         {label(Action::MedKit, Loc::T("Аптечка", "Medkit", "急救")), Color(0.85f, 0.3f, 0.3f, 1), kit->medReady},
+         {label(Action::Extinguisher, Loc::T("Огонь", "Fire", "灭火")), Color(0.95f, 0.55f, 0.2f, 1), kit->extReady},
+         {label(Action::SmokeScreen, Loc::T("Дым", "Smoke", "烟雾")), Color(0.65f, 0.65f, 0.7f, 1), kit->smokeReady}}};
     for (int k = 0; k < 4; ++k) {
         const float cd =
             kit->cooldown > 0
                 ? eng::math::Clamp01(1 - static_cast<float>(tiles[k].ready - now) / kit->cooldown)
                 : 1;
-        DrawItem(gui, s.x / 2 - 155 + 80.0f * k, s.y - 56, 70, 46, tiles[k].label, tiles[k].color, cd,
+        // 90 wide, so that the longest label ("2  Аптечка") stays on its own tile.
+        DrawItem(gui, s.x / 2 - kTilesHalfWidth + 100.0f * k, s.y - 56, 90, 46, tiles[k].label, tiles[k].color, cd,
                  kit->cooldown);
     }
 }
@@ -237,11 +242,14 @@ void GameHUD::DrawItem(eng::Gui& gui, float x, float y, float w, float h, const 
 }
 
 void GameHUD::DrawArtyReload(eng::Gui& gui, const ArtilleryController& arty) {
-    const Vec2 s = GetInput().ScreenSize();
+    const Vec2 s = gui.ScaledSize();
     const float a = s.x / 2;
     const float p = arty.ReloadProgress();
     gui.Label(Rect(a - 180, s.y - 152, 360, 22),
-              p >= 1 ? "ОРУДИЕ ГОТОВО" : fmt::format("Перезарядка: {:.1f} с", arty.ReloadSecondsLeft()), mid);
+              p >= 1 ? Loc::T("ОРУДИЕ ГОТОВО", "GUN READY", "火炮就绪")
+                     : Loc::Format("Перезарядка: {:.1f} с", "Reloading: {:.1f} s", "装填中: {:.1f} 秒",
+                                   arty.ReloadSecondsLeft()),
+              mid);
     Bar(gui, Rect(a - 180, s.y - 128, 360, 26), p, Color(0.1f, 0.1f, 0.1f, 0.85f),
         p >= 1 ? Color(0.3f, 0.85f, 0.3f, 1) : Color(0.9f, 0.6f, 0.2f, 1));
 }

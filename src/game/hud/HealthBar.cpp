@@ -36,12 +36,12 @@ void HealthBar::EnsureStyles(const eng::GuiStyle& label) {
     if (stylesReady) return;
     style = label;
     style.wordWrap = false;
-    style.fontSize = 11;
+    style.fontSize = 12;
     style.bold = true;
     style.alignment = eng::TextAnchor::MiddleCenter;
     nameStyle = label;
     nameStyle.wordWrap = false;
-    nameStyle.fontSize = 12;
+    nameStyle.fontSize = 13;
     nameStyle.bold = true;
     nameStyle.alignment = eng::TextAnchor::MiddleCenter;
     nameStyle.SetTextColor(Color(1, 1, 1, 1));
@@ -55,12 +55,17 @@ void HealthBar::OnGUI() {
     const eng::Camera* c = cam.Get();
     if (!c) return;
     if (Concealed(*h)) return;
+    // The player's own hit points are on the HUD; a bar over his tank would hide what he aims at.
+    if (const GameManager* gm = GameManager::Instance(); gm && gm->PlayerHealth() == h) return;
     const eng::Vec3 p = c->WorldToScreenPoint(GetTransform().Position() + eng::Vec3(0, heightOffset, 0));
     if (p.z <= 0) return;
 
     eng::Gui& gui = GetScene().System<eng::Gui>();
     EnsureStyles(gui.skin.label);
-    const Rect r = BarRect(p.x, p.y, GetInput().ScreenSize().y);
+    const eng::ScaledGui scaled(gui);
+    const float k = gui.Scale();
+    const Rect r = BarRect(p.x / k, p.y / k, scaled.Size().y);
+    gui.floating = true;
     const float f = h->maxHealth > 0 ? eng::math::Clamp01(h->current / h->maxHealth) : 0;
     gui.Fill(Rect(r.x - 1, r.y - 1, width + 2, height + 2), Color(0, 0, 0, 0.6f));
     gui.Fill(Rect(r.x, r.y, f * width, height), FillColor(f));
@@ -71,6 +76,7 @@ void HealthBar::OnGUI() {
         gui.Label(Rect(r.x - 30, r.y - 32, width + 60, 16), label, nameStyle);
         gui.color = saved;
     }
+    gui.floating = false;
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
+#include "game/hangar/Loc.h"
 #include "game/input/KeyBindings.h"
 
 namespace game {
@@ -17,7 +18,7 @@ std::string HudText::Countdown(float secondsLeft) {
 }
 
 HudText::Result HudText::SplitResult(const std::string& resultText) {
-    constexpr const char* kOver = "БОЙ ОКОНЧЕН";
+    const std::string kOver = Loc::T("БОЙ ОКОНЧЕН", "BATTLE OVER", "战斗结束");
     const std::string text = resultText.empty() ? kOver : resultText;
     Result r;
     const size_t nl = text.find('\n');
@@ -51,9 +52,12 @@ std::string HudText::Speed(float currentSpeed) {
 
 std::string HudText::EndTally(int score, int battleCoins, int battleXp, int kills, int balance,
                               const std::string& exitKey) {
-    return fmt::format("Очки: {}\nЗа бой: +{} монет · +{} опыта · уничтожено врагов: {}\nМонеты: {}\n\n"
+    return Loc::Format("Очки: {}\nЗа бой: +{} монет · +{} опыта · уничтожено врагов: {}\nМонеты: {}\n\n"
                        "Нажмите {} — выйти в ангар",
-                       score, battleCoins, battleXp, kills, balance, exitKey);
+                       "Score: {}\nThis battle: +{} coins · +{} XP · enemies destroyed: {}\nCoins: {}\n\n"
+                       "Press {} — back to the hangar",
+                       "得分: {}\n本场: +{} 金币 · +{} 经验 · 击毁敌人: {}\n金币: {}\n\n按 {} — 返回机库", score,
+                       battleCoins, battleXp, kills, balance, exitKey);
 }
 
 std::string HudText::Key(Action a) {
@@ -63,28 +67,40 @@ std::string HudText::Key(Action a) {
         case KeyBindings::kNone:
             return "—";
         case eng::Key::Space:
-            return "Пробел";
+            return Loc::T("Пробел", "Space", "空格");
         case eng::Key::Escape:
             return "Esc";
         case KeyBindings::MouseCode(eng::MouseButton::Left):
-            return "ЛКМ";
+            return Loc::T("ЛКМ", "LMB", "左键");
         case KeyBindings::MouseCode(eng::MouseButton::Right):
-            return "ПКМ";
+            return Loc::T("ПКМ", "RMB", "右键");
         case KeyBindings::MouseCode(eng::MouseButton::Middle):
-            return "СКМ";
+            return Loc::T("СКМ", "MMB", "中键");
         default:
             return KeyBindings::CodeName(code);
     }
 }
 
 std::string HudText::KeyHelp() {
-    return fmt::format(
+    return Loc::Format(
         "{}{}{}{} — движение · {}/{} — корпус\n"
         "Мышь — камера и башня · ЛКМ/{} — огонь\n"
         "{}/колесо — прицел · зум · {} — двигатель · {} — кабина\n"
         "{} — снаряд · {} — дым · {} — миникарта · {}/{}/{} — ремонт/аптечка/огонь\n"
         "{} — авиаудар · {} — разведдрон · {} — камикадзе\n"
         "{} — меню/выход · {} — заново",
+        "{}{}{}{} — drive · {}/{} — hull\n"
+        "Mouse — camera and turret · LMB/{} — fire\n"
+        "{}/wheel — sight · zoom · {} — engine · {} — cockpit\n"
+        "{} — shell · {} — smoke · {} — minimap · {}/{}/{} — repair/medkit/fire\n"
+        "{} — airstrike · {} — recon drone · {} — kamikaze\n"
+        "{} — menu/exit · {} — to the hangar",
+        "{}{}{}{} — 移动 · {}/{} — 车体\n"
+        "鼠标 — 视角与炮塔 · 左键/{} — 开火\n"
+        "{}/滚轮 — 瞄准 · 缩放 · {} — 引擎 · {} — 驾驶舱\n"
+        "{} — 炮弹 · {} — 烟雾 · {} — 小地图 · {}/{}/{} — 维修/急救/灭火\n"
+        "{} — 空袭 · {} — 侦察无人机 · {} — 自杀无人机\n"
+        "{} — 菜单/退出 · {} — 返回机库",
         Key(Action::DriveForward), Key(Action::TurnLeft), Key(Action::DriveBack), Key(Action::TurnRight),
         Key(Action::TurnLeft), Key(Action::TurnRight), Key(Action::Fire), Key(Action::Sight),
         Key(Action::EngineMode), Key(Action::Cockpit), Key(Action::NextShell), Key(Action::SmokeScreen),

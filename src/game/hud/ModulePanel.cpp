@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "game/flow/GameManager.h"
 #include "game/hangar/GarageData.h"
+#include "game/hangar/Loc.h"
 #include "game/hud/HudText.h"
 #include "game/hud/PlayerParts.h"
 #include "game/tank/Health.h"
@@ -52,9 +53,17 @@ void ModulePanel::Frame(eng::Gui& gui, const Rect& r, Color c) {
     gui.Fill(Rect(r.x + r.width - 2, r.y, 2, r.height), c);
 }
 
+std::string ModulePanel::GunLabel(const TankStats& e) {
+    return e.doubleBarrel ? Loc::T("2-ств. пушка", "2-barrel gun", "双管炮") : Loc::T("Пушка", "Gun", "火炮");
+}
+
+std::string ModulePanel::RunningGearLabel(const TankStats& e) {
+    return e.wheeled ? Loc::T("Колёса", "Wheels", "车轮") : Loc::T("Гусеницы", "Tracks", "履带");
+}
+
 std::string ModulePanel::Readout(const Health& h, const TankController& drive) {
-    return fmt::format("HP {}  ·  {} км/ч", HudText::HpPair(h.current, h.maxHealth),
-                       HudText::Speed(drive.CurrentSpeed()));
+    return fmt::format("{} {}  ·  {} {}", Loc::T("HP", "HP", "生命"), HudText::HpPair(h.current, h.maxHealth),
+                       HudText::Speed(drive.CurrentSpeed()), Loc::T("км/ч", "km/h", "公里/时"));
 }
 
 const TankStats& ModulePanel::Shown(const GameManager& gm) {
@@ -98,7 +107,8 @@ void ModulePanel::Update() {
     if (!model || builtFor != &e) Build(e);
     if (eng::Camera* c = cam.Get()) {
         c->SetEnabled(true);
-        const eng::Vec2 s = GetInput().ScreenSize();
+        // The panel is laid out in GUI pixels; its picture covers the same place on screen.
+        const eng::Vec2 s = GetScene().System<eng::Gui>().ScaledSize();
         c->viewport = {PX / s.x, PB / s.y, PW / s.x, PH / s.y};
     }
 }
@@ -107,19 +117,19 @@ void ModulePanel::EnsureStyles(const eng::GuiStyle& label) {
     if (stylesReady) return;
     lbl = label;
     lbl.wordWrap = false;
-    lbl.fontSize = 11;
+    lbl.fontSize = 12;
     lbl.alignment = eng::TextAnchor::MiddleCenter;
     lbl.SetTextColor(Color(0.9f, 0.95f, 1, 1));
     ttl = label;
     ttl.wordWrap = false;
-    ttl.fontSize = 12;
+    ttl.fontSize = 13;
     ttl.bold = true;
     ttl.alignment = eng::TextAnchor::MiddleCenter;
     ttl.SetTextColor(Color(1, 1, 1, 1));
     stylesReady = true;
 }
 
-void ModulePanel::Mod(eng::Gui& gui, const Rect& r, const char* text, ModState s) {
+void ModulePanel::Mod(eng::Gui& gui, const Rect& r, const std::string& text, ModState s) {
     const Color saved = gui.color;
     gui.color = StateColor(s);
     gui.Label(r, text, lbl);
@@ -131,22 +141,24 @@ void ModulePanel::OnGUI() {
     if (!InBattle(gm)) return;
     eng::Gui& gui = GetScene().System<eng::Gui>();
     EnsureStyles(gui.skin.label);
-    const float H = GetInput().ScreenSize().y, top = H - (PB + PH);
+    const eng::ScaledGui scaled(gui);
+    const float H = scaled.Size().y, top = H - (PB + PH);
     const TankStats& e = Shown(*gm);
 
     Frame(gui, Rect(PX, top, PW, PH), Color(0.5f, 0.55f, 0.6f, 0.8f));
-    gui.Label(Rect(PX, top - 16, PW, 16), "МОДУЛИ — " + e.display, ttl);
+    gui.RecordArea(Rect(PX, top, PW, PH), "module panel");
+    gui.Label(Rect(PX, top - 18, PW, 18), Loc::T("МОДУЛИ — ", "MODULES — ", "模块 — ") + e.display, ttl);
     const Health* h = gm->PlayerHealth();
     const auto* drive = PlayerPart<TankController>(*gm);
     if (h && drive) gui.Label(Rect(PX, H - 83, PW, 16), Readout(*h, *drive), lbl);
 
     const auto* m = PlayerPart<TankModules>(*gm);
-    Mod(gui, Rect(73, top + 2, 80, 15), "Башня", State(m, ModuleId::Turret));
-    Mod(gui, Rect(10, top + 30, 84, 15), "Мотор", State(m, ModuleId::Engine));
+    Mod(gui, Rect(73, top + 2, 80, 15), Loc::T("Башня", "Turret", "炮塔"), State(m, ModuleId::Turret));
+    Mod(gui, Rect(10, top + 30, 84, 15), Loc::T("Мотор", "Engine", "引擎"), State(m, ModuleId::Engine));
     Mod(gui, Rect(122, top + 30, 94, 15), GunLabel(e), State(m, ModuleId::Gun));
-    Mod(gui, Rect(10, top + 70, 94, 15), "Боеукладка", State(m, ModuleId::Ammo));
-    Mod(gui, Rect(122, top + 70, 94, 15), "Топл. бак", State(m, ModuleId::Fuel));
-    Mod(gui, Rect(10, top + 110, 84, 15), "Радио", State(m, ModuleId::Radio));
+    Mod(gui, Rect(10, top + 70, 94, 15), Loc::T("Боеукладка", "Ammo rack", "弹药架"), State(m, ModuleId::Ammo));
+    Mod(gui, Rect(122, top + 70, 94, 15), Loc::T("Топл. бак", "Fuel tank", "油箱"), State(m, ModuleId::Fuel));
+    Mod(gui, Rect(10, top + 110, 84, 15), Loc::T("Радио", "Radio", "电台"), State(m, ModuleId::Radio));
     const auto* tracks = PlayerPart<TankDamage>(*gm);
     Mod(gui, Rect(63, H - 102, 100, 15), RunningGearLabel(e), RunningGearState(tracks));
 

@@ -44,8 +44,8 @@ public:
     static void Frame(eng::Gui& gui, const eng::Rect& r, eng::Color c);
 
     // The gun's and the running gear's labels for catalogue entry `e`.
-    static const char* GunLabel(const TankStats& e) { return e.doubleBarrel ? "2-ств. пушка" : "Пушка"; }
-    static const char* RunningGearLabel(const TankStats& e) { return e.wheeled ? "Колёса" : "Гусеницы"; }
+    static std::string GunLabel(const TankStats& e);
+    static std::string RunningGearLabel(const TankStats& e);
     // Broken while a track (or wheel side) is off, else Ok; Ok without the component.
     static ModState RunningGearState(const TankDamage* d) {
         return d && d->AnyBroken() ? ModState::Broken : ModState::Ok;
@@ -69,7 +69,7 @@ public:
 
 private:
     void EnsureStyles(const eng::GuiStyle& label);
-    void Mod(eng::Gui& gui, const eng::Rect& r, const char* text, ModState s);
+    void Mod(eng::Gui& gui, const eng::Rect& r, const std::string& text, ModState s);
 
     eng::Ref<eng::Camera> cam;
     eng::Ref<eng::SceneObject> model;

@@ -85,6 +85,7 @@ eng::SceneObject* BuildNetTank(eng::Scene& scene) {
     tank->turret = rig.turret;
     tank->gun = rig.gun;
     tank->muzzle = rig.muzzle;
+    tank->sight = rig.sight;
     return root;
 }
 

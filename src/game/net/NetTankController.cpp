@@ -332,7 +332,9 @@ void NetTankController::LateUpdate() {
     if (scoped) {
         const Vec3 d = muzzle ? muzzle->GetTransform().Forward()
                               : eng::math::Euler(-pitch, hullYaw + yaw, 0) * eng::math::kForward;
-        const Vec3 eye = gun ? gun->GetTransform().Position() : pos + Vec3(0, 1.6f, 0);
+        const Vec3 eye = sight ? sight->GetTransform().Position()
+                         : gun ? gun->GetTransform().Position()
+                               : pos + Vec3(0, 1.6f, 0);
         ct.SetPosition(eng::math::Lerp(ct.Position(), eye + Vec3(0, 0.2f, 0) - d * 0.3f, Clamp01(18 * dt)));
         ct.SetRotation(eng::math::Slerp(ct.Rotation(), eng::math::LookRotation(d), 18 * dt));
         cam->fieldOfView += (30 - 22 * Clamp01(zoom) - cam->fieldOfView) * Clamp01(12 * dt);

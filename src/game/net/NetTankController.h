@@ -46,8 +46,9 @@ public:
     static constexpr float SpeedTolerance = 1.1f;
     static constexpr float SpawnSlack = 1.5f;  // metres around the spawn point for a respawn jump
 
-    // Template references.
-    eng::Ref<eng::SceneObject> turret, gun, muzzle;
+    // Template references. `sight` (optional) is the gunner's eye just ahead of the muzzle: the
+    // scoped camera sits there, so that it does not look at the inside of the turret.
+    eng::Ref<eng::SceneObject> turret, gun, muzzle, sight;
 
     float moveSpeed = 10;
     float turnSpeed = 55;

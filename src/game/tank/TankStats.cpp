@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/RigidBody.h"
 #include "game/ai/EnemyAI.h"
+#include "game/hangar/Loc.h"
 #include "game/sound/TankAudio.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankController.h"
@@ -340,7 +341,13 @@ const std::array<const TankStats*, TankStats::kSelectable> TankStats::All{
     &KRAKEN, &IS_1,   &IS_2, &IS_3, &IS_4,  &FLAME_1, &FLAME_2, &FLAME_3, &FLAME_4, &PREM_GUARD, &PREM_TIGER};
 
 std::string TankStats::CountryName(Country c) {
-    return c == Country::Germany ? "Германия" : "Россия";
+    return c == Country::Germany ? Loc::T("Германия", "Germany", "德国") : Loc::T("Россия", "Russia", "俄罗斯");
+}
+
+std::string TankStats::CamoName(const std::string& camo) {
+    if (camo == "Зимний") return Loc::T(camo, "Winter", "冬季");
+    if (camo == "Пустыня") return Loc::T(camo, "Desert", "沙漠");
+    return camo;
 }
 
 float TankStats::AccelTime() const {

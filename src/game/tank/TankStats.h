@@ -62,6 +62,8 @@ public:
     static const std::array<const TankStats*, kSelectable> All;
 
     static std::string CountryName(Country c);
+    // The camouflage's name in the interface language.
+    static std::string CamoName(const std::string& camo);
 
     float MaxSpeed() const { return speedKmh / 3.6f; }  // m/s
     float AccelTime() const;                            // seconds, 0.5 to 2

@@ -17,7 +17,7 @@ void Debris::Spawn(eng::Scene& scene, eng::Vec3 pos, int count, eng::Color color
         t.SetLocalScale(eng::Vec3(eng::Random::Range(0.15f, 0.4f)));
         const float k = eng::Random::Range(0.6f, 1.0f);
         d->Get<eng::MeshRenderer>()->SetMaterial(
-            Mats::Lit({color.r * k, color.g * k, color.b * k, color.a * k}));
+            Mats::Lit({color.r * k, color.g * k, color.b * k, 1}));  // opaque, whatever it broke off
         auto* rb = d->Add<eng::RigidBody>();
         rb->SetMass(2);
         const eng::Vec3 dir = eng::math::Normalized(1.6f * eng::math::kUp + eng::Random::InsideUnitSphere());

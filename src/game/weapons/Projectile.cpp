@@ -12,6 +12,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/hangar/Loc.h"
 #include "game/hud/DamagePopup.h"
 #include "game/tank/Health.h"
 #include "game/tank/HitZone.h"
@@ -216,17 +217,17 @@ void Projectile::DirectHit(eng::Collider* collider, eng::Vec3 point, eng::Vec3 n
     const float obliquity = Obliquity(normal, direction);
     const bool mantlet = IsMantlet(health->GetTransform().InverseTransformPoint(point));
     if (obliquity > ShellInfo::RicochetAngle(shell)) {
-        DamagePopup::SpawnText(scene, point + kWordLift, "Рикошет", kWordGrey);
+        DamagePopup::SpawnText(scene, point + kWordLift, Loc::T("Рикошет", "Ricochet", "跳弹"), kWordGrey);
         End(point, normal);
         return;
     }
     if (mantlet && eng::Random::Value() < ShellInfo::MantletBlock(shell)) {
-        DamagePopup::SpawnText(scene, point + kWordLift, "Не пробил", kWordGrey);
+        DamagePopup::SpawnText(scene, point + kWordLift, Loc::T("Не пробил", "No penetration", "未击穿"), kWordGrey);
         End(point, normal);
         return;
     }
     if (ModularArmor* armor = Find<ModularArmor>(collider); armor && armor->TryBlock()) {
-        DamagePopup::SpawnText(scene, point + kWordLift, "Динамзащита!", kReactiveColor);
+        DamagePopup::SpawnText(scene, point + kWordLift, Loc::T("Динамзащита!", "Reactive armour!", "反应装甲!"), kReactiveColor);
         Explosion::SpawnAt(scene, point, kReactiveColor, 1.6f);
         End(point, normal);
         return;

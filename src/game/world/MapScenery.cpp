@@ -34,9 +34,10 @@ int I(int a, int b) {
     return Random::Range(a, b);
 }
 
-// A tint multiplies all four channels, alpha included.
+// A tint darkens or brightens the colour; the surface stays opaque (a see-through rock or wall
+// would be drawn in the blended pass, without depth, and tanks would show through it).
 Color Tint(Color c, float k) {
-    return Color{c.r * k, c.g * k, c.b * k, c.a * k};
+    return Color{c.r * k, c.g * k, c.b * k, 1};
 }
 
 // Scatters skip candidates in the square around the spawn point; the two coordinates are drawn
@@ -150,7 +151,7 @@ SceneObject* MapScenery::Cactus(Scene& scene, Vec3 basePos) {
     SceneObject* root = scene.Create("Cactus");
     root->GetTransform().SetPosition(basePos);
     AddCapsule(*root, 0.4f * s, 3.2f * s, Vec3(0, 1.5f * s, 0));
-    const Color green{0.22f * k, 0.45f * k, 0.22f * k, k};
+    const Color green{0.22f * k, 0.45f * k, 0.22f * k, 1};
     eng::Transform& t = root->GetTransform();
     SceneFactory::Part(PrimitiveType::Cylinder, t, Vec3(0, 1.4f * s, 0), Vec3(0.5f * s, 1.4f * s, 0.5f * s),
                        Vec3(0), green, "CactusTrunk");

@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/ai/AnimController.h"
 #include "game/ai/BossMech.h"
+#include "game/hangar/Loc.h"
 #include "game/hud/HealthBar.h"
 #include "game/tank/Health.h"
 #include "game/world/Mats.h"
@@ -131,7 +132,7 @@ eng::SceneObject* RobotBossFactory::Build(eng::Scene& scene, Vec3 pos, Team team
     health->Init(team, maxHealth);
     auto* bar = root->Add<HealthBar>();
     bar->health = health;
-    bar->label = "БОСС-МЕХ «Splinter»";
+    bar->label = Loc::T("БОСС-МЕХ «Splinter»", "BOSS MECH «Splinter»", "首领机甲「Splinter」");
     bar->heightOffset = 6.2f;
     bar->width = 110;
 

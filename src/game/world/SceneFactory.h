@@ -44,6 +44,9 @@ public:
     static void BuildCamera(eng::Scene& scene, eng::Transform* tank, eng::Transform* sight);
     // The hangar island: ground, eleven trees, nine clouds below the rim, its sun and camera.
     static void BuildHangar(eng::Scene& scene);
+    // The hangar's showroom tank for the selected catalogue entry, replacing the one on the pad
+    // ("HangarTank") and keeping its heading.
+    static eng::SceneObject* ShowHangarTank(eng::Scene& scene);
     // The game's icon: the hangar's tank alone on the hangar's sky colour, framed for a square
     // picture, with no sound and no game state.
     static void BuildIconScene(eng::Scene& scene);

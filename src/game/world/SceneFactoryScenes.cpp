@@ -110,6 +110,24 @@ void SceneFactory::BuildCloud(Scene& scene, Vec3 pos) {
     Part(PrimitiveType::Sphere, *t, Vec3(-4.5f, -0.2f, -0.5f), Vec3(6.5f, 2.8f, 5), Vec3(0), white, "C3");
 }
 
+SceneObject* SceneFactory::ShowHangarTank(Scene& scene) {
+    float heading = 0;
+    if (SceneObject* old = scene.FindObject("HangarTank")) {
+        heading = old->GetTransform().EulerAngles().y;  // the new model keeps turning from there
+        scene.DestroyNow(old);
+    }
+    // The showroom tank shows the selected tank's silhouette, always in the hangar's green.
+    const TankStats& selected = *TankStats::All[GarageData::SelectedIndex()];
+    const TankRig rig =
+        BuildT34(scene, Vec3(0), "HangarTank", Color{0.22f, 0.3f, 0.16f}, Color{0.24f, 0.32f, 0.18f}, true,
+                 selected.wheeled, selected.doubleBarrel, selected.artillery, selected.tankDestroyer);
+    SceneObject* showroom = rig.root.Get();
+    showroom->Get<eng::RigidBody>()->SetKinematic(true);
+    showroom->GetTransform().SetPositionAndRotation(Vec3(0, 0.4f, 0), math::Euler(0, heading, 0));
+    showroom->Add<HangarSpin>();
+    return showroom;
+}
+
 void SceneFactory::BuildHangar(Scene& scene) {
     DestroyEveryLight(scene);
     eng::RenderSettings& settings = scene.System<eng::RenderSettings>();
@@ -141,15 +159,7 @@ void SceneFactory::BuildHangar(Scene& scene) {
         const float a = i / 9.0f * 2 * math::kPi;
         BuildCloud(scene, Vec3(42 * std::cos(a), -7.0f - 3 * (i % 3), 42 * std::sin(a)));
     }
-    // The showroom tank shows the selected tank's silhouette, always in the hangar's green.
-    const TankStats& selected = *TankStats::All[GarageData::SelectedIndex()];
-    const TankRig rig =
-        BuildT34(scene, Vec3(0), "HangarTank", Color{0.22f, 0.3f, 0.16f}, Color{0.24f, 0.32f, 0.18f}, true,
-                 selected.wheeled, selected.doubleBarrel, selected.artillery, selected.tankDestroyer);
-    SceneObject* showroom = rig.root.Get();
-    showroom->Get<eng::RigidBody>()->SetKinematic(true);
-    showroom->GetTransform().SetPosition(Vec3(0, 0.4f, 0));
-    showroom->Add<HangarSpin>();
+    ShowHangarTank(scene);
 
     MakeSun(scene, Color{1, 0.97f, 0.88f}, 1.2f, Vec3(45, 40, 0));
     settings.ambientLight = Color{0.5f, 0.52f, 0.58f};

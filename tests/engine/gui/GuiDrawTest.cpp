@@ -206,3 +206,66 @@ TEST_F(GuiDraw, TextAndFillsOfManyWidgetsShareOneBatch) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// Text drawn through a scaling matrix is set at the size it shows on screen: 14 px at scale 2
+// gives exactly the glyphs of 28 px at scale 1, not 14-pixel glyphs stretched.
+TEST_F(GuiDraw, ScaledTextIsSetAtItsScreenSize) {
+    GuiStyle style;
+    bool scaled = false;
+    AddScript(sim, [&](Gui& gui) {
+        if (scaled) {
+            gui.SetMatrix(Mat3(Vec3(2, 0, 0), Vec3(0, 2, 0), Vec3(0, 0, 1)));
+            style.fontSize = 14;
+            gui.Label(Rect(50, 40, 300, 60), "Урон: 125–190 Lil", style);
+            gui.SetMatrix(Mat3(1.0f));
+        } else {
+            style.fontSize = 28;
+            gui.Label(Rect(100, 80, 600, 120), "Урон: 125–190 Lil", style);
+        }
+    });
+    sim.Step();
+    const std::vector<GuiVertex> plain = List().Vertices();
+    scaled = true;
+    sim.Step();
+    const std::vector<GuiVertex>& big = List().Vertices();
+    ASSERT_EQ(plain.size(), big.size());
+    ASSERT_FALSE(plain.empty());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_NEAR(plain[i].x, big[i].x, 1e-3f) << i;
+        EXPECT_NEAR(plain[i].y, big[i].y, 1e-3f) << i;
+        EXPECT_EQ(plain[i].u, big[i].u) << i;
+        EXPECT_EQ(plain[i].v, big[i].v) << i;
+    }
+    // Measuring answers in GUI pixels.
+    Gui& gui = TheGui();
+    style.fontSize = 28;
+    const Vec2 at28 = gui.CalcSize(style, "Урон: 125–190");
+    gui.SetMatrix(Mat3(Vec3(2, 0, 0), Vec3(0, 2, 0), Vec3(0, 0, 1)));
+    style.fontSize = 14;
+    EXPECT_NEAR(gui.CalcSize(style, "Урон: 125–190").x * 2, at28.x, 1e-3f);
+    gui.SetMatrix(Mat3(1.0f));
+}
+
+TEST(GuiScaleTest, FactorFollowsTheHeightTheDensityAndTheSetting) {
+    struct Case {
+        Vec2 screen;
+        float density, user, factor;
+    } cases[] = {
+        {{1280, 720}, 1, 1, 1},         {{1920, 1080}, 1, 1, 1.5f},    {{2560, 1440}, 1, 1, 2},
+        {{3840, 2160}, 1, 1, 2},        {{2400, 1080}, 1, 1, 1.5f},    {{1024, 576}, 1, 1, 1},
+        {{800, 600}, 1, 1, 0.78125f},   {{1280, 720}, 1, 1.3f, 1.25f}, {{2560, 1440}, 1, 0.85f, 1.7f},
+        {{3840, 2160}, 1, 5, 2 * 1.3f},     // the setting is clamped to 130 %
+        {{1920, 1080}, 1, 1.3f, 1.875f},    // ... and to what keeps 1024 x 576 GUI pixels
+        {{2400, 1080}, 2.6f, 1, 1.875f},    // a phone: dense, but the layout must still fit
+        {{2560, 1440}, 2, 1, 2},            // a HiDPI window of 1280 x 720 points
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(GuiScale::Factor(c.screen, c.density, c.user), c.factor)
+            << c.screen.x << "x" << c.screen.y << " density " << c.density << " user " << c.user;
+}
+
+}  // namespace
+}  // namespace eng

@@ -133,7 +133,12 @@ TEST_F(GameManagerTest, PauseFreezesTheClockAndBlocksStrikesButNotTheExit) {
     EXPECT_NEAR(gm.TimeLeft(), left - 1.0f, 1e-3);
     sim.TapKey(eng::Key::Escape);
     ASSERT_TRUE(gm.Paused());
+    // R in a running battle asks first, as the pause menu does; the answer leaves.
     sim.TapKey('r');
+    EXPECT_EQ(gm.CurrentMode(), GameManager::Mode::Battle);
+    EXPECT_TRUE(gm.Paused());
+    gm.RequestExitToHangar();
+    sim.Step();
     EXPECT_EQ(gm.CurrentMode(), GameManager::Mode::Hangar);
     EXPECT_FALSE(gm.Paused());
     EXPECT_EQ(TimeScale(), 1);

@@ -2,8 +2,12 @@
 // change checked in the real preference file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "../GuiProbe.h"
 #include "../TempPrefs.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Log.h"
@@ -15,6 +19,7 @@
 #include "game/hangar/HangarUI.h"
 #include "game/hangar/SettingsData.h"
 #include "game/hangar/SocialData.h"
+#include "game/tank/TankStats.h"
 #include "game/input/KeyBindings.h"
 
 namespace game {
@@ -24,8 +29,7 @@ using Tab = HangarUI::Tab;
 using GameMode = GameManager::GameMode;
 
 constexpr float kW = 1920, kH = 1080;
-// The tab panel's content rectangle once its entry animation is over.
-constexpr float kRx = 58, kRy = 106, kRw = kW - 116;
+using Kind = testing::Record::Kind;
 
 // Migration flags already set, so that a prepared balance survives Load.
 const std::string kMigrated = R"("ecoReset2": 1, "ecoReset3": 1, "grantStarters1": 1, "grantFlame1": 1)";
@@ -47,18 +51,23 @@ protected:
         EXPECT_NE(ui, nullptr);
         return *ui;
     }
-    // A GUI point, origin top left.
-    void Click(float x, float y) { sim.Click({x, kH - y}); }
     void OpenTab(Tab t) {
-        const float x0 = (kW - (6 * 150 + 5 * 8)) / 2;
-        Click(x0 + 158.0f * (static_cast<int>(t) - 1) + 75, 34);
+        probe.Press(HangarUI::TabName(t));
         sim.StepSeconds(0.3);  // past the entry animation
     }
-    void ClickBuyUpgrade() { Click(kRx + kRw / 2 + 160, kRy + 202); }
-    void ClickNameField() { Click(kW - 160, 33); }
+    void ClickBuyUpgrade() { probe.Press("Купить улучшение"); }
+    void ClickNameField() { probe.Click(Kind::TextField, GarageData::PlayerName); }
+    // The mouse wheel over the middle of the screen.
+    void Scroll(float notches) {
+        sim.MoveMouse({kW / 2, kH / 2});
+        sim.Step();  // the view under the mouse takes the wheel from the next frame on
+        sim.GetInput().AddScroll(notches);
+        sim.Step();
+    }
     nlohmann::json Saved() const { return ReadFile(); }
 
     eng::Sim sim{1.0f / 60};
+    testing::GuiProbe probe{sim};
 };
 
 TEST_F(HangarUITest, UpgradeSpendsCoinsAndFailsWithoutThem) {
@@ -80,10 +89,12 @@ TEST_F(HangarUITest, UpgradeSpendsCoinsAndFailsWithoutThem) {
 TEST_F(HangarUITest, ResearchOpensTheNextTankOnlyAfterThePredecessorIsMaxed) {
     Boot(R"("coins": 30000, "xp": 30000, "upg0": 4)");
     OpenTab(Tab::Research);
-    // Branch 0's newest tank is at level 4: no research button, only the hint. Where branch 3's
-    // button would be (three branches of 182 + 14 above it) research of ИС-1 works.
-    const float branch3 = kRy + 36 + 3 * (182 + 14) + 26 + 15;
-    Click(kRx + 600, branch3);
+    // Branch 0's newest tank is at level 4: no research button, only the hint. Branch 3's button,
+    // below the fold, researches ИС-1.
+    EXPECT_EQ(probe.Find(Kind::Button, "Т-34-85  ("), nullptr);
+    EXPECT_NE(probe.Find(Kind::Text, "Улучшите текущий полностью"), nullptr);
+    Scroll(-20);
+    probe.Press("Исследовать: ИС-1");
     EXPECT_TRUE(GarageData::IsResearched(12));
     EXPECT_EQ(GarageData::Selected, 12);
     EXPECT_EQ(Saved()["front3"], 0);
@@ -91,13 +102,10 @@ TEST_F(HangarUITest, ResearchOpensTheNextTankOnlyAfterThePredecessorIsMaxed) {
     EXPECT_EQ(Saved()["xp"], 20000);
     EXPECT_EQ(Saved()["selTank"], 12);
 
-    // Clicking where branch 0's research button would be does nothing while Т-34 is at level 4.
-    Click(kRx + 600, kRy + 36 + 26 + 15);
-    EXPECT_FALSE(GarageData::IsResearched(1));
     GarageData::Select(0);
     GarageData::BuyUpgrade(0);  // level 5
-    sim.Step();                 // branch 0 grows by the button's 6 pixels
-    Click(kRx + 600, kRy + 36 + 26 + 15);
+    Scroll(20);
+    probe.Press("Исследовать: Т-34-85");
     EXPECT_TRUE(GarageData::IsResearched(1));
     EXPECT_EQ(GarageData::Selected, 1);
     EXPECT_EQ(Saved()["front0"], 1);
@@ -106,8 +114,7 @@ TEST_F(HangarUITest, ResearchOpensTheNextTankOnlyAfterThePredecessorIsMaxed) {
 TEST_F(HangarUITest, BuyingAPremiumTankSelectsItAndItsButtonSelectsItAgain) {
     HangarUI& ui = Boot(R"("coins": 0, "xp": 0, "gold": 2500)");
     OpenTab(Tab::Shop);
-    const float x2 = kRx + kRw - kRw * 0.46f;
-    Click(x2 + 100, kRy + 40 + 30 + 24 + 16);  // "Купить (2000 золота)" of Т-34 Гвардия
+    probe.Press("Купить (2000 золота)");  // the first one: Т-34 Гвардия
     EXPECT_TRUE(GarageData::OwnsPremium(20));
     EXPECT_EQ(GarageData::Selected, 20);
     EXPECT_EQ(GarageData::UpgradeLevel(20), 5);
@@ -116,11 +123,11 @@ TEST_F(HangarUITest, BuyingAPremiumTankSelectsItAndItsButtonSelectsItAgain) {
     // Owned and not selected: the same button now selects it.
     GarageData::Select(0);
     sim.Step();
-    Click(x2 + 100, kRy + 40 + 30 + 24 + 16);
+    probe.Press("Выбрать");
     EXPECT_EQ(GarageData::Selected, 20);
     EXPECT_EQ(Saved()["gold"], 500) << "nothing is bought twice";
     // The second premium tank costs 2000 too: 500 gold does not buy it.
-    Click(x2 + 100, kRy + 40 + 30 + 68 + 24 + 16);
+    probe.Press("Купить (2000 золота)");
     EXPECT_FALSE(GarageData::OwnsPremium(21));
     EXPECT_EQ(ui.CurrentTab(), Tab::Shop);
 }
@@ -128,12 +135,11 @@ TEST_F(HangarUITest, BuyingAPremiumTankSelectsItAndItsButtonSelectsItAgain) {
 TEST_F(HangarUITest, ExchangesDoNothingWhenTheBalanceIsShort) {
     Boot(R"("coins": 0, "xp": 3999, "gold": 0)");
     OpenTab(Tab::Shop);
-    const float b = kRy + 40 + 30;
-    Click(kRx + 100, b + 40 + 17);  // experience to coins: 4000 needed
+    probe.Press("Опыт → Монеты");  // 4000 needed
     EXPECT_EQ(GarageData::Xp, 3999);
     EXPECT_EQ(GarageData::Coins, 0);
     GarageData::AddXp(1);
-    Click(kRx + 100, b + 40 + 17);
+    probe.Press("Опыт → Монеты");
     EXPECT_EQ(Saved()["coins"], 1000);
     EXPECT_EQ(Saved()["xp"], 0);
 }
@@ -157,25 +163,28 @@ TEST_F(HangarUITest, RenamingSavesEachKeystrokeAndRefusesListSeparators) {
 
 TEST_F(HangarUITest, BattleControlsCycleModesKeepTheRoleAndStartTheBattle) {
     HangarUI& ui = Boot();
-    const float y = kH - 62;
-    for (int i = 1; i <= 4; ++i) Click(126, y + 25);
+    for (int i = 1; i <= 4; ++i) probe.Press("Режим:");
     ASSERT_EQ(ui.SelectedMode(), GameMode::Hunt);
-    Click(126, y - 25);  // the role button, drawn in the hunt mode only
+    const testing::Record* role = probe.Find(Kind::Button, "Роль:");
+    ASSERT_NE(role, nullptr) << "the role button is drawn in the hunt mode";
+    const eng::Vec2 rolePoint = role->rect.Center();
+    probe.Press("Роль: Охотник");
     EXPECT_TRUE(ui.HuntRabbit());
-    for (int i = 0; i < 4; ++i) Click(126, y + 25);  // 5, 6, 7, 0
+    for (int i = 0; i < 4; ++i) probe.Press("Режим:");  // 5, 6, 7, 0
     EXPECT_EQ(ui.SelectedMode(), GameMode::Survival);
-    Click(126, y - 25);  // nothing there now
+    EXPECT_EQ(probe.Find(Kind::Button, "Роль:"), nullptr);
+    probe.ClickAt(rolePoint);  // nothing there now
     EXPECT_TRUE(ui.HuntRabbit());
-    for (int i = 0; i < 4; ++i) Click(126, y + 25);
+    for (int i = 0; i < 4; ++i) probe.Press("Режим:");
     EXPECT_EQ(ui.SelectedMode(), GameMode::Hunt);
     EXPECT_TRUE(ui.HuntRabbit()) << "the role chosen earlier is kept";
 
-    Click(476 + 75, y + 25);  // platoon opens the friends tab
+    probe.Press("ВЗВОД");  // platoon opens the friends tab
     EXPECT_EQ(ui.CurrentTab(), Tab::Friends);
-    Click(80, 34);  // back
+    probe.Press("← Назад");
     EXPECT_EQ(ui.CurrentTab(), Tab::None);
 
-    Click(356, y + 25);
+    probe.Press("В БОЙ!");
     sim.Step();
     GameManager* gm = GameManager::Instance();
     ASSERT_NE(gm, nullptr);
@@ -187,17 +196,18 @@ TEST_F(HangarUITest, BattleControlsCycleModesKeepTheRoleAndStartTheBattle) {
 TEST_F(HangarUITest, SettingsAreSavedAndTheFireKeyIsRebound) {
     HangarUI& ui = Boot();
     OpenTab(Tab::Settings);
-    Click(kRx + 288 + 60, kRy + 40 + 15);  // English
+    probe.Press("English");
     EXPECT_EQ(SettingsData::Language, Lang::EN);
     EXPECT_EQ(Saved()["set_lang"], 1);
-    Click(kRx + 360 + 200, kRy + 86 + 15);  // far right on the aiming slider
+    const testing::Record* aim = probe.Find(Kind::Slider, "");
+    ASSERT_NE(aim, nullptr);
+    probe.ClickAt({aim->rect.Right() - 4, aim->rect.Center().y});  // far right on the aiming slider
     EXPECT_GT(SettingsData::SensAim, 7.0f);
     EXPECT_FLOAT_EQ(Saved()["set_sensAim"].get<float>(), SettingsData::SensAim);
     EXPECT_EQ(Saved()["set_sensScope"].get<float>(), 2.5f) << "the other slider is untouched";
 
-    const float fireY = kRy + 40 + 46 + 36 + 46;
     ClickNameField();  // a focused text field must not take the key meant for the binding
-    Click(kRx + 320 + 120, fireY + 15);
+    probe.Press("Rebind");
     EXPECT_TRUE(ui.WaitingForFireKey());
     sim.TapKey('q');
     EXPECT_FALSE(ui.WaitingForFireKey());
@@ -206,7 +216,7 @@ TEST_F(HangarUITest, SettingsAreSavedAndTheFireKeyIsRebound) {
     EXPECT_EQ(GarageData::PlayerName, "Игрок");
 
     // Waiting survives leaving the tab; keys pressed elsewhere are not taken.
-    Click(kRx + 320 + 120, fireY + 15);
+    probe.Press("Rebind");
     OpenTab(Tab::Shop);
     sim.TapKey(eng::Key::Space);
     EXPECT_EQ(SettingsData::FireKey, 'q');
@@ -215,18 +225,24 @@ TEST_F(HangarUITest, SettingsAreSavedAndTheFireKeyIsRebound) {
     sim.TapKey(eng::Key::Space);
     EXPECT_EQ(Saved()["set_fireKey"], eng::Key::Space);
 
-    const float crossY = fireY + 76;
-    for (int expected : {1, 2, 3, 0}) {
-        Click(kRx + 160 + 120, crossY + 15);
+    for (auto [shown, expected] : {std::pair{"Cross", 1}, {"Dot", 2}, {"Fire (T)", 3}, {"Repair/heal", 0}}) {
+        probe.Press(shown);
         EXPECT_EQ(Saved()["set_chStyle"], expected);
     }
-    Click(kRx + 160 + 5 * 42 + 19, crossY + 44 + 15);
+    // The colour buttons are blank but for the chosen one's dot: the sixth of the blank ones.
+    probe.PressExact(" ", 4);
     EXPECT_EQ(Saved()["set_chColor"], 5);
-    Click(kRx + 190, crossY + 44 + 72 + 16);
+    probe.Press("Touch controls: OFF");
     EXPECT_EQ(Saved()["set_touch"], 1);
-    Click(kRx + 190, crossY + 44 + 116 + 72 + 8 + 16);  // below the touch rows
+    probe.Press("Frame cap");
     EXPECT_EQ(Saved()["set_fps"], 30);
     EXPECT_EQ(sim.GetScene().TargetFrameRate(), 30) << "the cap applies at once";
+    // The rows below the fold scroll into view: the interface grows by one step.
+    Scroll(-20);
+    probe.Press("+");
+    EXPECT_EQ(Saved()["set_uiSize"], 105);
+    sim.Step();
+    EXPECT_FLOAT_EQ(probe.Gui().Scale(), 1.5f * 1.05f) << "the whole screen follows at once";
 
     // A new start reads what was saved.
     SettingsData::Reset();
@@ -246,16 +262,25 @@ TEST_F(HangarUITest, TabsAndTheTouchRowsWorkByFinger) {
         sim.SetTouches({eng::Touch{0, {x, kH - y}, eng::Vec2(0), eng::TouchPhase::Ended}});
         sim.Step();
     };
-    const float x0 = (kW - (6 * 150 + 5 * 8)) / 2;
-    tap(x0 + 158.0f * 3 + 75, 34);  // the settings tab
+    sim.Step();
+    const testing::Record* tab = probe.Find(Kind::Button, HangarUI::TabName(Tab::Settings));
+    ASSERT_NE(tab, nullptr);
+    tap(tab->rect.Center().x, tab->rect.Center().y);
     sim.StepSeconds(0.3);
     ASSERT_EQ(sim.GetScene().Find<HangarUI>()->CurrentTab(), Tab::Settings);
 
-    const float rowsY = kRy + 40 + 46 + 36 + 46 + 76 + 44 + 116;
-    tap(kRx + 360 + 239, rowsY + 6 + 9);  // the size slider's right end
+    // The touch rows' sliders follow the two sensitivity sliders.
+    sim.Step();
+    const testing::Record* size = probe.Find(Kind::Slider, "", 2);
+    ASSERT_NE(size, nullptr);
+    const eng::Rect sizeRect = size->rect;
+    const testing::Record* opacity = probe.Find(Kind::Slider, "", 3);
+    ASSERT_NE(opacity, nullptr);
+    const eng::Rect opacityRect = opacity->rect;
+    tap(sizeRect.Right() - 1, sizeRect.Center().y);  // the size slider's right end
     EXPECT_EQ(SettingsData::TouchSize, SettingsData::kTouchSizeMax);
     EXPECT_EQ(Saved()["set_touchSize"], 150);
-    tap(kRx + 360 + 1, rowsY + 36 + 6 + 9);  // the opacity slider's left end
+    tap(opacityRect.x + 1, opacityRect.Center().y);  // the opacity slider's left end
     EXPECT_EQ(SettingsData::TouchOpacity, SettingsData::kTouchOpacityMin);
     EXPECT_EQ(Saved()["set_touchAlpha"], 30);
     EXPECT_FALSE(sim.GetInput().GetMouseButton(eng::MouseButton::Left));
@@ -264,31 +289,30 @@ TEST_F(HangarUITest, TabsAndTheTouchRowsWorkByFinger) {
 TEST_F(HangarUITest, FriendsAndPlatoonThroughTheTab) {
     HangarUI& ui = Boot();
     OpenTab(Tab::Friends);
-    const float fieldY = kRy + 76;
-    Click(kRx + 130, fieldY + 15);
+    const auto friendField = [&] { probe.Click(Kind::TextField, "", 1); };  // the name field is the first
+    friendField();
     sim.Type("  Ivan_KV ");
     sim.Step();
-    Click(kRx + 268 + 85, fieldY + 15);  // add friend
+    probe.Press("Добавить друга");
     ASSERT_EQ(SocialData::Friends, std::vector<std::string>{"Ivan_KV"});
     EXPECT_EQ(Saved()["soc_friends"], "Ivan_KV");
 
-    Click(kRx + 130, fieldY + 15);
+    friendField();
     sim.Type("a;b");  // the separator is refused as it is typed
     sim.Step();
-    Click(kRx + 268 + 85, fieldY + 15);
+    probe.Press("Добавить друга");
     EXPECT_EQ(SocialData::Friends, (std::vector<std::string>{"Ivan_KV", "ab"}));
 
-    const float rowY = fieldY + 40 + 4 + 15;
-    Click(kRx + 254 + 58, rowY);  // row 0: to platoon
+    probe.Press("Во взвод");  // row 0
     EXPECT_EQ(Saved()["soc_platoon"], "Ivan_KV");
     EXPECT_EQ(GameManager::PlatoonName(0), "Ivan_KV");
     EXPECT_EQ(GameManager::PlatoonName(1), std::nullopt);
-    Click(kRx + 254 + 122 + 58, rowY);  // row 0: remove; "ab" moves up
+    probe.Press("Удалить");  // row 0; "ab" moves up
     EXPECT_EQ(SocialData::Friends, std::vector<std::string>{"ab"});
 
-    Click(kRx + 156 + 75, kRy + 36 + 15);  // invitations, seeded on this first start
+    probe.Press("Приглашения");  // seeded on this first start
     EXPECT_EQ(ui.CurrentFriendsTab(), HangarUI::FriendsTab::Invites);
-    Click(kRx + 254 + 58, fieldY + 4 + 15);  // accept Vasya_T34
+    probe.Press("Принять");  // Vasya_T34, the first
     EXPECT_EQ(SocialData::Friends, (std::vector<std::string>{"ab", "Vasya_T34"}));
     EXPECT_EQ(Saved()["soc_invites"], "StalnoyKaput");
 }
@@ -296,15 +320,14 @@ TEST_F(HangarUITest, FriendsAndPlatoonThroughTheTab) {
 TEST_F(HangarUITest, ClanCreationCostsCoinsAndShowsTheTag) {
     Boot(R"("coins": 10000)");
     OpenTab(Tab::Clan);
-    const float y = kRy + 44 + 36;
-    Click(kRx + 90 + 60, y + 14);
+    probe.Click(Kind::TextField, "", 1);  // the tag
     sim.Type("ABCDE");
     sim.Step();
-    Click(kRx + 90 + 150, y + 38 + 14);
+    probe.Click(Kind::TextField, "", 2);  // the name
     sim.Type("Броня");
     sim.Step();
-    Click(kRx + 130 + 4 * 42 + 19, y + 80 + 14);  // green
-    Click(kRx + 160, y + 80 + 84 + 19);           // create
+    probe.PressExact(" ", 3);  // green: the fifth colour, the second being chosen
+    probe.Press("Создать клан (");
     ASSERT_TRUE(ClanData::HasClan);
     EXPECT_EQ(ClanData::Tag, "ABCD") << "the tag field takes four characters";
     EXPECT_EQ(ClanData::Name, "Броня");
@@ -312,7 +335,7 @@ TEST_F(HangarUITest, ClanCreationCostsCoinsAndShowsTheTag) {
     EXPECT_EQ(Saved()["coins"], 0);
     EXPECT_EQ(Saved()["clan_tag"], "ABCD");
     EXPECT_EQ(ClanData::Prefix(), "[ABCD] ");
-    Click(kRx + 110, kRy + 44 + 110 + 17);  // leave
+    probe.Press("Покинуть клан");
     EXPECT_FALSE(ClanData::HasClan);
     EXPECT_EQ(Saved()["clan_color"], 4);
 }
@@ -325,25 +348,26 @@ TEST_F(HangarUITest, APlayersFirstSession) {
     for (int i = 0; i < 5; ++i) ClickBuyUpgrade();
     EXPECT_TRUE(GarageData::IsMaxed(0));
     EXPECT_EQ(GarageData::Coins, 10000);
-    ClickBuyUpgrade();  // the button is gone at level 5
-    EXPECT_EQ(GarageData::Coins, 10000);
+    sim.Step();
+    EXPECT_EQ(probe.Find(Kind::Button, "Купить улучшение"), nullptr) << "the button is gone at level 5";
+    EXPECT_NE(probe.Find(Kind::Text, "Танк полностью улучшен"), nullptr);
 
     OpenTab(Tab::Research);
-    Click(kRx + 600, kRy + 36 + 26 + 15);  // branch 0: research Т-34-85
+    probe.Press("Исследовать: Т-34-85");
     EXPECT_EQ(GarageData::Selected, 1);
     EXPECT_EQ(GarageData::Coins, 0);
 
     OpenTab(Tab::Shop);
-    Click(kRx + kRw - kRw * 0.46f + 100, kRy + 40 + 30 + 24 + 16);
+    probe.Press("Купить (2000 золота)");
     EXPECT_EQ(GarageData::Selected, 20);
 
     ClickNameField();
     for (int i = 0; i < 5; ++i) sim.TapKey(eng::Key::Backspace);
     sim.Type("Командир");
     sim.Step();
-    Click(80, 34);  // back to the main screen
+    probe.Press("← Назад");
     ASSERT_EQ(ui.CurrentTab(), Tab::None);
-    Click(356, kH - 62 + 25);  // battle
+    probe.Press("В БОЙ!");
     sim.Step();
     ASSERT_EQ(GameManager::Instance()->CurrentMode(), GameManager::Mode::Battle);
 
@@ -356,20 +380,22 @@ TEST_F(HangarUITest, APlayersFirstSession) {
     EXPECT_EQ(saved["pname"], "Командир");
 }
 
-TEST_F(HangarUITest, EveryModeStartsFromTheBattleControlsAndRLeavesIt) {
+TEST_F(HangarUITest, EveryModeStartsFromTheBattleControlsAndRAsksBeforeLeaving) {
     HangarUI& ui = Boot();
     for (GameMode mode : GameManager::kGameModes) {
         ASSERT_EQ(ui.SelectedMode(), mode);
-        Click(356, kH - 62 + 25);
+        probe.Press("В БОЙ!");
         sim.Step();
         GameManager* gm = GameManager::Instance();
         ASSERT_NE(gm, nullptr);
         EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Battle) << HangarUI::ModeName(mode);
         EXPECT_EQ(gm->CurrentGame(), mode);
+        // R asks before a running battle is left; the answer "Да" leaves it.
         sim.TapKey('r');
+        probe.Press("Да");
         sim.Step();
         ASSERT_EQ(gm->CurrentMode(), GameManager::Mode::Hangar);
-        Click(126, kH - 62 + 25);  // next mode
+        probe.Press("Режим:");  // next mode
     }
     EXPECT_EQ(ui.SelectedMode(), GameMode::Survival) << "the mode button wraps around";
 }
@@ -377,14 +403,29 @@ TEST_F(HangarUITest, EveryModeStartsFromTheBattleControlsAndRLeavesIt) {
 TEST_F(HangarUITest, KeyBindingListRebindsResolvesConflictsResetsAndIsSaved) {
     HangarUI& ui = Boot();
     OpenTab(Tab::Settings);
-    // The list's column sits right of the other settings; one row per button action.
-    const auto clickSlot = [&](Action a, int slot) {
-        const int row = Index(a) - Index(Action::DriveForward);
-        Click(kRx + 660 + 226 + slot * 145 + 68, kRy + 64 + row * 30 + 13);
+    // The list's column sits right of the other settings, one row per button action: its end,
+    // scrolled into view, holds the rows used here.
+    const testing::Record* header = probe.Find(Kind::Text, "Управление", 0, true);
+    ASSERT_NE(header, nullptr);
+    sim.MoveMouse({header->rect.x + 100, kH - (header->rect.y + 300)});
+    sim.Step();
+    sim.GetInput().AddScroll(-30);
+    sim.Step();
+    const auto clickSlot = [&](const char* label, int slot) {
+        sim.Step();
+        const testing::Record* row = probe.Find(Kind::Text, label, 0, true);
+        ASSERT_NE(row, nullptr) << label << "\n" << probe.Listing();
+        std::vector<const testing::Record*> cells;
+        for (const testing::Record& r : probe.Records())
+            if (r.kind == Kind::Button && r.rect.x > row->rect.x && std::abs(r.rect.Center().y - row->rect.Center().y) < 12)
+                cells.push_back(&r);
+        std::sort(cells.begin(), cells.end(), [](auto* a, auto* b) { return a->rect.x < b->rect.x; });
+        ASSERT_GT(cells.size(), static_cast<size_t>(slot)) << label;
+        probe.ClickAt(cells[slot]->rect.Center());
     };
     using Place = KeyBindings::Place;
 
-    clickSlot(Action::Map, 0);
+    clickSlot("Карта", 0);
     EXPECT_EQ(ui.WaitingBinding(), (Place{Action::Map, 0}));
     sim.TapKey('k');
     EXPECT_EQ(ui.WaitingBinding(), std::nullopt);
@@ -392,22 +433,22 @@ TEST_F(HangarUITest, KeyBindingListRebindsResolvesConflictsResetsAndIsSaved) {
     EXPECT_NE(Saved()["set_binds"].get<std::string>().find("map:107,0"), std::string::npos);
 
     // Chat's key taken for the map: the two swap, nothing is left without its key.
-    clickSlot(Action::Map, 0);
+    clickSlot("Карта", 0);
     sim.TapKey('t');
     EXPECT_EQ(KeyBindings::Get(Action::Map, 0), 't');
     EXPECT_EQ(KeyBindings::Get(Action::Chat, 0), 'k');
     // The fire key row resolves a conflict the same way.
-    Click(kRx + 320 + 120, kRy + 40 + 46 + 36 + 46 + 15);
+    probe.Press("Сменить");
     sim.TapKey('w');
     EXPECT_EQ(SettingsData::FireKey, 'w');
     EXPECT_EQ(KeyBindings::Get(Action::DriveForward, 0), eng::Key::Space);
 
     // Escape gives up and keeps the binding; a second slot takes a key too.
-    clickSlot(Action::Pause, 0);
+    clickSlot("Пауза", 0);
     sim.TapKey(eng::Key::Escape);
     EXPECT_EQ(ui.WaitingBinding(), std::nullopt);
     EXPECT_EQ(KeyBindings::Get(Action::Pause, 0), eng::Key::Escape);
-    clickSlot(Action::Recon, 1);
+    clickSlot("Дрон-разведчик", 1);
     sim.TapKey(eng::Key::F1 + 1);
     EXPECT_EQ(KeyBindings::Get(Action::Recon, 1), eng::Key::F1 + 1);
 
@@ -420,7 +461,7 @@ TEST_F(HangarUITest, KeyBindingListRebindsResolvesConflictsResetsAndIsSaved) {
     EXPECT_EQ(KeyBindings::Get(Action::Recon, 1), eng::Key::F1 + 1);
     EXPECT_EQ(SettingsData::FireKey, 'w');
 
-    Click(kRx + 660 + 520 - 290 + 140, kRy + 14);  // reset to defaults
+    probe.Press("Сбросить по умолчанию");
     EXPECT_EQ(KeyBindings::Get(Action::Map, 0), 'm');
     EXPECT_EQ(SettingsData::FireKey, eng::Key::Space);
     EXPECT_EQ(Saved()["set_fireKey"], eng::Key::Space);
@@ -433,6 +474,71 @@ TEST_F(HangarUITest, AnUnreadableBindingTableStartsOnTheDefaultKeys) {
     EXPECT_EQ(KeyBindings::Get(Action::Map, 0), 'm');
     EXPECT_EQ(SettingsData::FireKey, 'f') << "the fire key has its own setting";
     EXPECT_TRUE(log.Contains("key bindings"));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The pad shows the tank picked in the strip at once: a tank destroyer with its casemate, and
+// back to the turreted Т-34; the model keeps turning from where the old one stood.
+TEST_F(HangarUITest, TheShowroomTankFollowsTheStripAtOnce) {
+    HangarUI& ui = Boot();
+    const auto pad = [&] { return sim.GetScene().FindObject("HangarTank"); };
+    ASSERT_NE(pad(), nullptr);
+    EXPECT_EQ(pad()->GetTransform().Find("Casemate"), nullptr);
+    const int destroyer = GarageData::Index(2, 0);  // СУ-15, researched at the start
+    ASSERT_TRUE(TankStats::All[destroyer]->tankDestroyer);
+    probe.Press(TankStats::All[destroyer]->display);
+    sim.Step();  // the first frame drawn after the click
+    EXPECT_EQ(GarageData::Selected, destroyer);
+    EXPECT_EQ(ui.ShownTank(), destroyer);
+    ASSERT_NE(pad(), nullptr);
+    EXPECT_NE(pad()->GetTransform().Find("Casemate"), nullptr) << "the casemate, before any new visit";
+    int pads = 0;
+    for (eng::SceneObject* o : sim.GetScene().Roots()) pads += o->Name() == "HangarTank";
+    EXPECT_EQ(pads, 1) << "the old model is gone";
+
+    probe.Press("Т-34\n");
+    sim.Step();
+    EXPECT_EQ(pad()->GetTransform().Find("Casemate"), nullptr);
+    EXPECT_NE(pad()->GetTransform().Find("TurretYaw"), nullptr);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Quit asks first, from the button and from Esc; Esc backs out of an open tab before it asks.
+TEST_F(HangarUITest, QuitAsksFirstAndEscBacksOutBeforeAsking) {
+    HangarUI& ui = Boot();
+    probe.Press("Выход");
+    EXPECT_TRUE(ui.AskingToQuit());
+    EXPECT_FALSE(sim.GetInput().QuitRequested());
+    probe.Press("ВЗВОД");  // behind the question nothing takes a click
+    EXPECT_EQ(ui.CurrentTab(), Tab::None);
+    probe.Press("Нет");
+    EXPECT_FALSE(ui.AskingToQuit());
+
+    OpenTab(Tab::Shop);
+    sim.TapKey(eng::Key::Escape);
+    EXPECT_EQ(ui.CurrentTab(), Tab::None);
+    EXPECT_FALSE(ui.AskingToQuit());
+    sim.TapKey(eng::Key::Escape);
+    EXPECT_TRUE(ui.AskingToQuit());
+    sim.TapKey(eng::Key::Escape);
+    EXPECT_FALSE(ui.AskingToQuit()) << "Esc takes the question back";
+
+    ClickNameField();
+    sim.TapKey(eng::Key::Escape);  // ends the editing, asks nothing
+    EXPECT_FALSE(ui.AskingToQuit());
+    sim.TapKey(eng::Key::Escape);
+    probe.Press("Да");
+    EXPECT_TRUE(sim.GetInput().QuitRequested());
 }
 
 }  // namespace

@@ -76,12 +76,15 @@ TEST_F(SettingsDataTest, SaveWritesEveryKeyOnlyAfterLoad) {
     SettingsData::FireKey = 'f';
     SettingsData::TouchUI = true;
     SettingsData::Language = Lang::ZH;
+    SettingsData::InterfaceSize = 120;
     SettingsData::TouchSize = 135;
     SettingsData::TouchOpacity = 60;
     SettingsData::AIDifficulty = Difficulty::Hard;
     SettingsData::Save();
     const auto saved = ReadFile();
-    EXPECT_EQ(saved.size(), 11u);  // the seven settings, frame cap, difficulty, touch size and opacity
+    // the seven settings, frame cap, difficulty, touch size and opacity, interface size
+    EXPECT_EQ(saved.size(), 12u);
+    EXPECT_EQ(saved["set_uiSize"], 120);
     EXPECT_EQ(saved["set_diff"], 2);
     EXPECT_EQ(saved["set_fireKey"], 'f');
     EXPECT_EQ(saved["set_touch"], 1);
@@ -94,6 +97,14 @@ TEST_F(SettingsDataTest, SaveWritesEveryKeyOnlyAfterLoad) {
     EXPECT_EQ(SettingsData::TouchSize, 135);
     EXPECT_EQ(SettingsData::TouchOpacity, 60);
     EXPECT_EQ(SettingsData::AIDifficulty, Difficulty::Hard);
+    EXPECT_EQ(SettingsData::InterfaceSize, 120);
+}
+
+TEST_F(SettingsDataTest, InterfaceScaleIsClampedIntoItsRange) {
+    for (auto [stored, scale] : {std::pair{100, 1.0f}, {85, 0.85f}, {130, 1.3f}, {40, 0.85f}, {400, 1.3f}}) {
+        SettingsData::InterfaceSize = stored;
+        EXPECT_FLOAT_EQ(SettingsData::InterfaceScale(), scale) << stored;
+    }
 }
 
 }  // namespace

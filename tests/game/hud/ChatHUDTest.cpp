@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "HudBattle.h"
 #include "engine/core/Random.h"
 #include "game/hangar/GarageData.h"
@@ -27,19 +29,19 @@ TEST_F(ChatHUDTest, QuickPhrasesGoInOrderAndTheLogKeepsSixLines) {
         EXPECT_LE(chat.Log().size(), ChatHUD::kMaxLines);
     }
     ASSERT_LT(sim.GetScene().GetTime().Now(), botTime) << "no bot line in between";
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(said[i], ChatHUD::Quick[i]);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(said[i], ChatHUD::Quick[i].ru);
     EXPECT_EQ(said[12], "Атакую!");
     ASSERT_EQ(chat.Log().size(), 6u);
-    EXPECT_EQ(chat.Log().front().text, ChatHUD::Quick[7]) << "the oldest lines were pushed out";
+    EXPECT_EQ(chat.Log().front().text, ChatHUD::Quick[7].ru) << "the oldest lines were pushed out";
 
     ChatHUD::QuickSend();
-    EXPECT_EQ(chat.Log().back().text, ChatHUD::Quick[1]) << "the touch button sends the next phrase";
+    EXPECT_EQ(chat.Log().back().text, ChatHUD::Quick[1].ru) << "the touch button sends the next phrase";
     gm->EnterHangar();
     sim.Step();
     EXPECT_TRUE(chat.Log().empty()) << "the log lives only in battle";
     StartBattle();
     sim.TapKey('t');
-    EXPECT_EQ(chat.Log().back().text, ChatHUD::Quick[2]) << "the phrases continue across battles";
+    EXPECT_EQ(chat.Log().back().text, ChatHUD::Quick[2].ru) << "the phrases continue across battles";
 }
 
 TEST_F(ChatHUDTest, BotChatterPicksALivingTankOtherThanThePlayer) {
@@ -66,8 +68,9 @@ TEST_F(ChatHUDTest, BotChatterPicksALivingTankOtherThanThePlayer) {
         const ChatHUD::Line& l = chat.Log().back();
         EXPECT_EQ(l.who, "Союзник");
         EXPECT_EQ(l.col, eng::Color(0.7f, 1, 0.7f, 1));
-        EXPECT_NE(std::find(ChatHUD::BotLines.begin(), ChatHUD::BotLines.end(), l.text),
-                  ChatHUD::BotLines.end());
+        EXPECT_TRUE(std::any_of(ChatHUD::BotLines.begin(), ChatHUD::BotLines.end(),
+                                [&](const ChatHUD::Phrase& p) { return l.text == p.ru; }))
+            << l.text;
     }
     EXPECT_GE(spoken, 5) << "one living bot among three tanks is nearly always found within six picks";
 

@@ -219,3 +219,32 @@ TEST_F(GameHUDTest, PauseMenuConfirmationIsClearedWhenThePauseEnds) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// R in a running battle pauses and asks like the pause menu's exit button; "Нет" keeps the
+// battle, "Да" leaves it. After the battle R leaves at once, as the end screen says.
+TEST_F(GameHUDTest, RAsksBeforeARunningBattleIsLeft) {
+    StartBattle();
+    const eng::Vec2 yes = Screen(450 + 110, 260 + 118), no = Screen(450 + 270, 260 + 118);
+    sim.TapKey('r');
+    sim.Step();
+    EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Battle);
+    EXPECT_TRUE(gm->Paused());
+    EXPECT_TRUE(hud->confirmExit);
+    sim.Click(no);
+    EXPECT_FALSE(hud->confirmExit);
+    EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Battle);
+    sim.TapKey(eng::Key::Escape);
+    EXPECT_FALSE(gm->Paused());
+
+    sim.TapKey('r');
+    sim.Step();
+    sim.Click(yes);
+    sim.Step();
+    EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Hangar);
+}
+
+}  // namespace
+}  // namespace game

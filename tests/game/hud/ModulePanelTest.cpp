@@ -79,10 +79,10 @@ TEST_F(ModulePanelTest, LabelsFollowTheCatalogueAndTheReadoutTheTank) {
         if (e->wheeled && !wheels) wheels = e;
     }
     ASSERT_TRUE(twin && wheels);
-    EXPECT_STREQ(ModulePanel::GunLabel(*twin), "2-ств. пушка");
-    EXPECT_STREQ(ModulePanel::GunLabel(TankStats::T34), "Пушка");
-    EXPECT_STREQ(ModulePanel::RunningGearLabel(*wheels), "Колёса");
-    EXPECT_STREQ(ModulePanel::RunningGearLabel(TankStats::T34), "Гусеницы");
+    EXPECT_EQ(ModulePanel::GunLabel(*twin), "2-ств. пушка");
+    EXPECT_EQ(ModulePanel::GunLabel(TankStats::T34), "Пушка");
+    EXPECT_EQ(ModulePanel::RunningGearLabel(*wheels), "Колёса");
+    EXPECT_EQ(ModulePanel::RunningGearLabel(TankStats::T34), "Гусеницы");
 
     StartBattle();
     Health* h = gm->PlayerHealth();

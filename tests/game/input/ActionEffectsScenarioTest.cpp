@@ -103,8 +103,9 @@ TEST_F(ActionEffects, EveryActionOnANewKeyReachesItsEffectInABattle) {
         {Action::Map, [&] { return GameHUD::Instance()->bigMap ? 1.0f : 0.0f; }, 0},
         {Action::Chat, [&] { return static_cast<float>(ChatHUD::Instance()->QuickIndex()); }, +1},
         {Action::Pause, [&] { return gm.Paused() ? 1.0f : 0.0f; }, +1},
-        {Action::BackToHangar, [&] { return gm.CurrentMode() == GameManager::Mode::Hangar ? 1.0f : 0.0f; },
-         +1, 0, [&] { sim.TapKey(keyOf(Action::Pause)); }},  // resume first: leaving works either way
+        // A running battle asks before it is left: it pauses with the question (resumed first).
+        {Action::BackToHangar, [&] { return gm.Paused() && gm.CurrentMode() == GameManager::Mode::Battle ? 1.0f : 0.0f; },
+         +1, 0, [&] { sim.TapKey(keyOf(Action::Pause)); }},
     };
     const auto check = [](int expect, float before, float after, const std::string& what) {
         if (expect > 0) {

@@ -378,7 +378,8 @@ TEST_F(TouchButtonsInBattle, ButtonsTriggerTheirActions) {
     EXPECT_LT(kit->SmokeCd(), 1);
 
     Tap(8);
-    EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Hangar) << "R leaves for the hangar";
+    EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Battle) << "R asks before the battle is left";
+    EXPECT_TRUE(gm->Paused()) << "with the pause menu's question";
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(MapDigest, SameSeedSameMap) {
 TEST(MapDigest, ArenaSeedIsPinned) {
     const std::string text = BuildAndDescribe(kArenaSeed);
     EXPECT_EQ(MapBuilder::LastLayout(), 0);
-    EXPECT_EQ(fmt::format("{:016x}", Fnv1a(text)), "37a7b740184fe02c");
+    EXPECT_EQ(fmt::format("{:016x}", Fnv1a(text)), "273acbe484584fea");
 }
 
 }  // namespace

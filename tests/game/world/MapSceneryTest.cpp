@@ -6,6 +6,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/physics/Collider.h"
 #include "game/weapons/Barrel.h"
 #include "game/weapons/Destructible.h"
@@ -129,6 +131,34 @@ TEST_F(MapSceneryTest, AmmoCratesClusterAndHitHard) {
             EXPECT_EQ(crate->Get<Barrel>()->radius, 12);
         }
     }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Every piece of every layout is opaque: a blended surface is drawn without depth after the
+// others, and tanks behind a see-through rock would show through it. (The fading effects of a
+// battle, smoke and blasts, are not part of the map.)
+TEST_F(MapSceneryTest, EveryLayoutIsDrawnInTheOpaquePass) {
+    std::set<int> layouts;
+    for (uint64_t seed = 1; seed < 200 && layouts.size() < 5; ++seed) {
+        eng::Random::Seed(seed);
+        eng::Scene map;
+        MapBuilder::Build(map);
+        if (!layouts.insert(MapBuilder::LastLayout()).second) continue;
+        int renderers = 0;
+        for (const eng::MeshRenderer* r : map.FindAll<eng::MeshRenderer>()) {
+            ++renderers;
+            ASSERT_NE(r->GetMaterial(), nullptr);
+            EXPECT_FALSE(r->GetMaterial()->Transparent())
+                << "layout " << MapBuilder::LastLayout() << ": " << r->Object().Name();
+        }
+        EXPECT_GT(renderers, 100) << "layout " << MapBuilder::LastLayout();
+    }
+    EXPECT_EQ(layouts.size(), 5u);
 }
 
 }  // namespace
