@@ -35,7 +35,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return out;
 }
 
-class SimTool : public ::testing::Test {
+class SimToolWholeBattle : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         root = e2e::TempDataDir("sim");
@@ -50,7 +50,7 @@ protected:
     static inline std::string reference;
 };
 
-TEST_F(SimTool, SameArgumentsGiveTheSameCsvWhateverTheWorkers) {
+TEST_F(SimToolWholeBattle, SameArgumentsGiveTheSameCsvWhateverTheWorkers) {
     const std::vector<std::string> rows = Lines(reference);
     ASSERT_EQ(rows.size(), 1u + 16) << reference;
     int finished = 0;
@@ -67,7 +67,7 @@ TEST_F(SimTool, SameArgumentsGiveTheSameCsvWhateverTheWorkers) {
     }
 }
 
-TEST_F(SimTool, ACrashingAndAHangingBattleFailAloneAndAreLoggedWithTheirSeeds) {
+TEST_F(SimToolWholeBattle, ACrashingAndAHangingBattleFailAloneAndAreLoggedWithTheirSeeds) {
     const std::string out = Dir("faults");
     const e2e::ProcessResult r =
         e2e::Run(kRun + " --jobs 4 --wall-limit 15 --test-crash 3 --test-hang 9 --out " + out);
@@ -90,7 +90,7 @@ TEST_F(SimTool, ACrashingAndAHangingBattleFailAloneAndAreLoggedWithTheirSeeds) {
     }
 }
 
-TEST_F(SimTool, MergedShardsEqualTheUnshardedRun) {
+TEST_F(SimToolWholeBattle, MergedShardsEqualTheUnshardedRun) {
     for (const char* s : {"0/2", "1/2"}) {
         const e2e::ProcessResult r = e2e::Run(kRun + " --jobs 2 --shard " + s + " --out " + Dir(std::string("shard") + s[0]));
         ASSERT_EQ(r.status, 0) << r.output;
@@ -110,7 +110,7 @@ TEST_F(SimTool, MergedShardsEqualTheUnshardedRun) {
               1);
 }
 
-TEST_F(SimTool, CtrlCStopsAndKeepsTheFinishedBattles) {
+TEST_F(SimToolWholeBattle, CtrlCStopsAndKeepsTheFinishedBattles) {
     const std::string out = Dir("stopped");
     const pid_t pid = fork();
     if (pid == 0) {
@@ -132,7 +132,7 @@ TEST_F(SimTool, CtrlCStopsAndKeepsTheFinishedBattles) {
     EXPECT_NE(Slurp(out + "/report.html").find("Stopped early"), std::string::npos);
 }
 
-TEST_F(SimTool, ReportIsWellFormedAndItsChartsRender) {
+TEST_F(SimToolWholeBattle, ReportIsWellFormedAndItsChartsRender) {
     const fs::path page = Dir("ref") + "/report.html";
     const e2e::ProcessResult parse = e2e::Run("xmllint --noout " + page.string());
     EXPECT_EQ(parse.status, 0) << parse.output;
