@@ -8,76 +8,40 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "CaptureWindow.h"
-#include "engine/app/SdlPlatform.h"
-#include "engine/app/Sim.h"
-#include "engine/prefs/DevicePrefs.h"
-#include "game/flow/GameBootstrap.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/TankRegistry.h"
-#include "game/hangar/GarageData.h"
-#include "game/hangar/SettingsData.h"
+#include "../engine/app/VirtualPad.h"
+#include "GameWindow.h"
 
 namespace game {
 namespace {
 
 constexpr int kW = 1280, kH = 720;
 
-class GamepadScreenshot : public ::testing::Test {
+class GamepadScreenshot : public e2e::GameWindowTest {
 protected:
+    GamepadScreenshot() : GameWindowTest(kW, kH, "pad") {}
     void SetUp() override {
-        dir = e2e::FreshDataDir("pad");
-        ASSERT_FALSE(dir.empty());
-        eng::OpenDevicePrefs(dir / "prefs.json");
-        GarageData::Reset();
-        SettingsData::Reset();
-        TankRegistry::Clear();
         // SDL drops controller events while its window lacks the focus, and under a busy virtual
         // display another test's window may have it.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        std::string error;
-        platform = e2e::OpenCaptureWindow(kW, kH, error);
-        ASSERT_TRUE(platform) << error;
-        sim = std::make_unique<eng::Sim>(1.0f / 60, platform.get());
-        GameBootstrap::Boot(sim->GetScene());
-        sim->Step(30);  // the window system's first events
+        GameWindowTest::SetUp();
     }
     void TearDown() override {
-        if (joystick) SDL_JoystickClose(joystick);
-        if (device >= 0) SDL_JoystickDetachVirtual(device);
-        sim.reset();
-        platform.reset();
-        TankRegistry::Clear();
-        GarageData::Reset();
-        SettingsData::Reset();
-        eng::DevicePrefs() = eng::PreferenceStore();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        pad.reset();
+        GameWindowTest::TearDown();
     }
+    // The window's own event loop (SDL's pump) takes the virtual controller's changes.
     void PlugIn() {
-        SDL_VirtualJoystickDesc d;
-        SDL_zero(d);
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        d.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-        d.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-        d.name = "Test pad";
-        device = SDL_JoystickAttachVirtualEx(&d);
-        ASSERT_GE(device, 0) << SDL_GetError();
-        joystick = SDL_JoystickOpen(device);
-        ASSERT_TRUE(joystick);
+        pad.emplace();
+        ASSERT_TRUE(pad->Ok()) << SDL_GetError();
     }
     void Tap(SDL_GameControllerButton b) {
-        SDL_JoystickSetVirtualButton(joystick, b, 1);
-        SDL_JoystickUpdate();
+        pad->Button(b, true);
         sim->Step(2);
-        SDL_JoystickSetVirtualButton(joystick, b, 0);
-        SDL_JoystickUpdate();
+        pad->Button(b, false);
         sim->Step(2);
     }
     void Shoot(const std::string& name) {
@@ -99,11 +63,7 @@ protected:
         return sum / (3.0 * w * h);
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<eng::SdlPlatform> platform;
-    std::unique_ptr<eng::Sim> sim;
-    int device = -1;
-    SDL_Joystick* joystick = nullptr;
+    std::optional<eng::test::VirtualPad> pad;
 };
 
 TEST_F(GamepadScreenshot, KeyHelpAndHangarHintsShowTheControllersButtons) {
@@ -122,8 +82,7 @@ TEST_F(GamepadScreenshot, KeyHelpAndHangarHintsShowTheControllersButtons) {
     // A battle from the controller's Start; its key help follows the last device used.
     Tap(SDL_CONTROLLER_BUTTON_START);
     sim->Step(20);
-    GameManager* gm = GameManager::Instance();
-    ASSERT_TRUE(gm && gm->IsPlaying());
+    ASSERT_TRUE(gm->IsPlaying());
     sim->TapKey('q');  // a key nothing is bound to: the keyboard is the last device
     sim->Step(3);
     ASSERT_EQ(sim->GetInput().LastDevice(), eng::InputDevice::KeyboardMouse);
@@ -133,8 +92,7 @@ TEST_F(GamepadScreenshot, KeyHelpAndHangarHintsShowTheControllersButtons) {
     // the centre as a movement now and then, which counts as the mouse: press again until a
     // frame is drawn with the controller as the last device.
     for (int i = 0; i < 10 && sim->GetInput().LastDevice() != eng::InputDevice::Gamepad; ++i) {
-        SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_RIGHTSTICK, i % 2 == 0);  // turret lock
-        SDL_JoystickUpdate();
+        pad->Button(SDL_CONTROLLER_BUTTON_RIGHTSTICK, i % 2 == 0);  // turret lock
         sim->Step();
     }
     ASSERT_EQ(sim->GetInput().LastDevice(), eng::InputDevice::Gamepad);
