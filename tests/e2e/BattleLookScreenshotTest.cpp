@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "CaptureWindow.h"
+#include "GameWindow.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Random.h"
@@ -31,37 +31,16 @@ namespace {
 
 constexpr int kW = 1280, kH = 720;
 
-class BattleLookScreenshot : public ::testing::Test {
+class BattleLookScreenshot : public e2e::GameWindowTest {
 protected:
-    void SetUp() override {
-        dir = e2e::FreshDataDir("night");
-        ASSERT_FALSE(dir.empty());
-        eng::OpenDevicePrefs(dir / "prefs.json");
-        GarageData::Reset();
-        SettingsData::Reset();
-        TankRegistry::Clear();
-        std::string error;
-        platform = e2e::OpenCaptureWindow(kW, kH, error);
-        ASSERT_TRUE(platform) << error;
-        sim = std::make_unique<eng::Sim>(1.0f / 60, platform.get());
-        GameBootstrap::Boot(sim->GetScene());
-        sim->Step(30);  // the window system's first events
-    }
+    BattleLookScreenshot() : GameWindowTest(kW, kH, "night") {}
     void TearDown() override {
         Weather::Forced.reset();
-        sim.reset();
-        platform.reset();
-        TankRegistry::Clear();
-        GarageData::Reset();
-        SettingsData::Reset();
-        eng::DevicePrefs() = eng::PreferenceStore();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        GameWindowTest::TearDown();
     }
     // A battle of `mode` and `seed` in `kind`, half a second in (before anyone has moved far).
     void Battle(WeatherKind kind, GameManager::GameMode mode = GameManager::GameMode::TeamBattle,
                 uint64_t seed = 5) {
-        GameManager* gm = GameManager::Instance();
         if (gm->CurrentMode() == GameManager::Mode::Battle) gm->EnterHangar();
         Weather::Forced = kind;
         eng::Random::Seed(seed);
@@ -94,10 +73,6 @@ protected:
             }
         return sum / (static_cast<double>(w) * h);
     }
-
-    std::filesystem::path dir;
-    std::unique_ptr<eng::SdlPlatform> platform;
-    std::unique_ptr<eng::Sim> sim;
 };
 
 TEST_F(BattleLookScreenshot, TheGroundStaysReadableAtNight) {
@@ -122,7 +97,6 @@ TEST_F(BattleLookScreenshot, TheBossMechWalksFiresAndFalls) {
         boss = sim->GetScene().FindObject("RobotBoss");
     }
     ASSERT_NE(boss, nullptr);
-    GameManager* gm = GameManager::Instance();
     gm->PlayerHealth()->maxHealth = gm->PlayerHealth()->current = 1e9f;
     // The allies go, so that the mech walks all the way to the player.
     for (Health* h : sim->GetScene().FindAll<Health>())
