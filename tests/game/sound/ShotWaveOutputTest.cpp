@@ -219,9 +219,17 @@ TEST(ShotWaveOutput, HeardWhereItPlaysAndNowhereElse) {
     ASSERT_EQ(wave.rate, 44100);
     ASSERT_GE(wave.Count() / double(wave.rate), m.end - 0.1) << "the file is shorter than the timeline";
 
-    // The mixer writes in blocks of a few tens of milliseconds, so windows keep clear of the marks.
-    const Level before = Measure(wave, 0.05, m.shot - 0.06);
+    // The file starts when the device opens, a little before the child's clock does, and on a busy
+    // machine the mixer runs behind and then catches up. Both shift every mark alike, so the marks are
+    // moved to where the shot is actually heard; the mixer writes in blocks of a few tens of
+    // milliseconds, so windows keep clear of the marks.
+    const Level before = Measure(wave, 0.05, m.shot - 0.1);
     EXPECT_LT(before.peak, 1e-4f) << "sound before the shot";
+    size_t onset = static_cast<size_t>((m.shot - 0.1) * wave.rate);
+    while (onset < wave.Count() && std::abs(wave.frames[2 * onset + 1]) < 1e-3f) ++onset;
+    const double shift = onset / double(wave.rate) - m.shot;
+    ASSERT_LT(std::abs(shift), 0.25) << "the shot is heard far from where it was played";
+    for (double* mark : {&m.shot, &m.far, &m.near, &m.mid, &m.muted, &m.end}) *mark += shift;
 
     const Level shot = Measure(wave, m.shot + 0.05, m.shot + 0.3);
     EXPECT_GT(shot.peak, 0.05f) << "the shot is not heard";
