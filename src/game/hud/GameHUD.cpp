@@ -167,14 +167,7 @@ void GameHUD::OnGUI() {
     DrawStatus(gui, *gm);
     if (gm->Timed()) gui.Label(Rect(W / 2 - 100, 6, 200, 50), HudText::Countdown(gm->TimeLeft()), center);
     DrawBars(gui, *gm);
-    if (gm->CurrentGame() == GameManager::GameMode::CaptureFlag) {
-        eng::GuiStyle hint = mid;
-        hint.alignment = eng::TextAnchor::UpperCenter;
-        gui.Label(Rect(W / 2 - 280, 64, 560, 24),
-                  Loc::T("Забери вражеский флаг (север) и привези на свою базу (юг)",
-                         "Take the enemy flag (north) to your base (south)", "夺取敌方旗帜(北)并带回己方基地(南)"),
-                  hint);
-    }
+    DrawObjective(gui, *gm);
     auto* arty = PlayerPart<ArtilleryController>(*gm);
     if (arty && arty->BirdsEye()) {
         eng::GuiStyle caption = big;
@@ -186,9 +179,13 @@ void GameHUD::OnGUI() {
     }
     DrawDrive(gui, *gm);
     DrawConsumables(gui, *gm);
-    DrawMinimap(gui, *gm);
+    // The keys do not drive under touch control: no key help then, and the big map keeps clear
+    // of the consumable tiles instead.
+    const bool keyHelp = !TankInput::TA();
+    const KeyHelpBlock help = keyHelp ? LayOutKeyHelp(gui) : KeyHelpBlock{};
+    DrawMinimap(gui, *gm, keyHelp ? help.box.y : H - kTilesRise);
     if (arty) DrawArtyReload(gui, *arty);
-    if (!TankInput::TA()) DrawKeyHelp(gui);  // the keys do not drive under touch control
+    if (keyHelp) DrawKeyHelp(gui, help);
     if (gm->GameOver()) {
         DrawEndScreen(gui, *gm);
         return;
@@ -358,7 +355,7 @@ std::string PadHelp() {
 
 }  // namespace
 
-void GameHUD::DrawKeyHelp(eng::Gui& gui) {
+GameHUD::KeyHelpBlock GameHUD::LayOutKeyHelp(eng::Gui& gui) {
     const eng::Vec2 s = gui.ScaledSize();
     const bool pad = GetInput().LastDevice() == eng::InputDevice::Gamepad;
     std::vector<std::string> source;
@@ -393,8 +390,23 @@ void GameHUD::DrawKeyHelp(eng::Gui& gui) {
     }
     text.pop_back();
     const float height = gui.CalcHeight(help, text, room);
-    Fill(gui, Rect(s.x - 16 - room, s.y - 10 - height, room + 12, height + 8), Color(0, 0, 0, 0.28f));
-    gui.Label(Rect(s.x - 10 - room, s.y - 6 - height, room, height), text, help);
+    // The shade behind the text: 6 pixels beyond it left and right, 4 above and below.
+    return {std::move(text), Rect(s.x - 16 - room, s.y - 10 - height, room + 12, height + 8)};
+}
+
+void GameHUD::DrawKeyHelp(eng::Gui& gui, const KeyHelpBlock& block) {
+    const Rect& b = block.box;
+    Fill(gui, b, Color(0, 0, 0, 0.28f));
+    gui.Label(Rect(b.x + 6, b.y + 4, b.width - 12, b.height - 8), block.text, help);
+}
+
+void GameHUD::DrawObjective(eng::Gui& gui, GameManager& gm) {
+    const std::string task = HudText::Objective(gm.CurrentGame());
+    if (task.empty()) return;
+    const float W = gui.ScaledSize().x;
+    eng::GuiStyle hint = mid;
+    hint.alignment = eng::TextAnchor::UpperCenter;
+    gui.Label(Rect(W / 2 - 280, 64, 560, 24), task, hint);
 }
 
 void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {

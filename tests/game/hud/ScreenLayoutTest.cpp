@@ -25,6 +25,7 @@
 #include "game/hangar/Nicknames.h"
 #include "game/hangar/SettingsData.h"
 #include "game/hud/ChatHUD.h"
+#include "game/hud/GameHUD.h"
 #include "game/tank/TankStats.h"
 
 namespace game {
@@ -77,6 +78,9 @@ protected:
         ui = sim.GetScene().Find<HangarUI>();
         ASSERT_NE(ui, nullptr);
         for (int i = 0; i < GarageData::TankCount(); ++i) names.push_back(TankStats::All[static_cast<size_t>(i)]->display);
+        // The tanks lent for Destroy and the hunted's role are named too.
+        names.push_back(TankStats::DINO.display);
+        names.push_back(TankStats::X47.display);
         for (const char* n : Nicknames::Pool) names.push_back(n);
         names.push_back(GarageData::PlayerName);
         names.push_back("Русский");  // the language's own name on its button
@@ -176,12 +180,18 @@ protected:
     void WalkBattles() {
         GameManager* gm = GameManager::Instance();
         ASSERT_NE(gm, nullptr);
-        for (GameManager::GameMode m : {GameManager::GameMode::TeamBattle, GameManager::GameMode::CaptureFlag}) {
+        for (GameManager::GameMode m : {GameManager::GameMode::TeamBattle, GameManager::GameMode::CaptureFlag,
+                                        GameManager::GameMode::Destroy, GameManager::GameMode::Convoy}) {
             gm->RequestBattle(m);
             sim.Step(3);
             ASSERT_TRUE(gm->IsPlaying());
             for (int i = 0; i < 6; ++i) ChatHUD::QuickSend();
             Check(fmt::format("battle {}", static_cast<int>(m)));
+            // The big map and its caption beside the task line, the key help and the chat.
+            sim.TapKey('m');
+            ASSERT_TRUE(GameHUD::Instance() && GameHUD::Instance()->bigMap);
+            Check(fmt::format("battle {}, big map", static_cast<int>(m)));
+            sim.TapKey('m');
             sim.TapKey(eng::Key::Escape);
             Check("pause");
             sim.TapKey('r');
