@@ -14,6 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/hangar/Loc.h"
 #include "game/hangar/SettingsData.h"
+#include "game/hud/GameHUD.h"
 #include "game/input/TankInput.h"
 
 namespace game {
@@ -93,7 +94,7 @@ float TouchControls::HudScale() const {
 Rect TouchControls::FireRect() const {
     const float u = Ui();
     const Vec2 s = Screen();
-    const float bottom = std::max(50 * u, kTilesClearance * HudScale());
+    const float bottom = std::max(50 * u, GameHUD::kTilesRise * HudScale());
     return Rect(s.x - (kColumnWidth + 10 + 200) * u, s.y - bottom - 200 * u, 200 * u, 200 * u);
 }
 
@@ -343,6 +344,15 @@ void TouchControls::Circle(eng::Gui& gui, Vec2 center, float radius, Color c) co
     gui.Fill(Rect(center.x - radius, center.y - radius, 2 * radius, 2 * radius), Faded(c));
 }
 
+void TouchControls::Outline(eng::Gui& gui, Vec2 center, float radius, float width, Color c) const {
+    const Rect r(center.x - radius, center.y - radius, 2 * radius, 2 * radius);
+    c = Faded(c);
+    gui.Fill(Rect(r.x, r.y, r.width, width), c);
+    gui.Fill(Rect(r.x, r.Bottom() - width, r.width, width), c);
+    gui.Fill(Rect(r.x, r.y + width, width, r.height - 2 * width), c);
+    gui.Fill(Rect(r.Right() - width, r.y + width, width, r.height - 2 * width), c);
+}
+
 void TouchControls::OnGUI() {
     eng::Gui& gui = GetScene().System<eng::Gui>();
     if (DebugTouch) DrawDebug(gui);
@@ -376,8 +386,14 @@ void TouchControls::OnGUI() {
     const bool held = joyId != kNone;
     const Vec2 ring = held ? joyOrigin : IdleStickCenter();
     const Vec2 knob = held ? joyKnob : ring;
-    Circle(gui, ring, R, Color(1, 1, 1, 0.22f));
-    Circle(gui, knob, kKnobRadius * u, Color(1, 1, 1, held ? 0.45f : 0.3f));
+    if (held) {
+        Circle(gui, ring, R, Color(1, 1, 1, 0.22f));
+        Circle(gui, knob, kKnobRadius * u, Color(1, 1, 1, 0.45f));
+    } else {
+        // Resting over the module panel and the bars: outlines, which leave them readable.
+        Outline(gui, ring, R, 2 * u, Color(1, 1, 1, 0.5f));
+        Outline(gui, knob, kKnobRadius * u, 2 * u, Color(1, 1, 1, 0.6f));
+    }
     // Beside the ring, level with the knob: above it lie the chat lines and the module panel's
     // title, below it the panel's own lines.
     if (!held) {

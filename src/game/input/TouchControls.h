@@ -47,10 +47,8 @@ public:
     static constexpr float kZoomPerFrame = 0.03f;
     static constexpr float kKnobRadius = 52;  // times u
     static constexpr float kColumnWidth = 175;  // the right column's strip, times u
-    // The fire area's bottom edge stays this many interface pixels over the screen's bottom, clear
-    // of the HUD's consumable tiles; the hint line starts this low, under the clock and the
-    // objective line.
-    static constexpr float kTilesClearance = 66, kHintTop = 96;
+    // The hint line starts this many interface pixels low, under the clock and the objective line.
+    static constexpr float kHintTop = 96;
 
     float MoveV = 0, MoveH = 0;  // stick deflection, -1 to 1; dragging up drives forward
     float LookX = 0, LookY = 0;  // look drag this frame, right and up positive
@@ -126,6 +124,8 @@ private:
     static bool OnlyLeaving(const GameManager* gm);
     void Gather();
     void Circle(eng::Gui& gui, eng::Vec2 center, float radius, eng::Color c) const;
+    // The square Circle fills, as a frame `width` pixels thick.
+    void Outline(eng::Gui& gui, eng::Vec2 center, float radius, float width, eng::Color c) const;
     void DrawDebug(eng::Gui& gui);
     eng::Vec2 Screen() const;
 

@@ -84,9 +84,9 @@ protected:
 TEST_F(TouchLayer, LayoutFollowsTheScreenHeightAndTheSizeSetting) {
     ScreenSize(2560, 1440);
     EXPECT_FLOAT_EQ(touch->Ui(), 2);
-    // Left of the column's 350-pixel strip with a 20-pixel gap, over the HUD's tiles (66 interface
+    // Left of the column's 350-pixel strip with a 20-pixel gap, over the HUD's tiles (64 interface
     // pixels at scale 2).
-    EXPECT_EQ(touch->FireRect(), Rect(2560 - 350 - 20 - 400, 1440 - 132 - 400, 400, 400));
+    EXPECT_EQ(touch->FireRect(), Rect(2560 - 350 - 20 - 400, 1440 - 128 - 400, 400, 400));
     EXPECT_FLOAT_EQ(touch->JoyRadius(), 260);
     EXPECT_EQ(touch->BtnRect(3), Rect(2560 - 340, (60 + 58 * 3) * 2, 310, 100));
     EXPECT_EQ(touch->BtnRect(11), Rect(16 + 240, 220 + 92, 224, 84))
