@@ -115,6 +115,7 @@ void GameHUD::EnsureStyles(eng::Gui& gui) {
     // One-line texts run past their rectangles rather than wrap, like every readout here.
     eng::GuiStyle label = gui.skin.label;
     label.wordWrap = false;
+    label.shadow = HudText::Shadow();
     big = label;
     big.fontSize = 26;
     big.bold = true;
@@ -204,7 +205,8 @@ void GameHUD::OnGUI() {
 void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
     // A light shade behind the panel keeps its white and coloured lines readable over a bright sky.
     // Under touch control the strike lines give way to the buttons' grid, and so does the shade.
-    Fill(gui, Rect(8, 6, 480, TankInput::TA() ? 100 : 182), Color(0, 0, 0, 0.28f));
+    // Dark enough that the far tanks' names behind it do not read through the panel's own lines.
+    Fill(gui, Rect(8, 6, 480, TankInput::TA() ? 100 : 182), Color(0, 0, 0, 0.42f));
     gui.Label(Rect(16, 10, 400, 40), fmt::format("{}: {}", Loc::T("Очки", "Score", "得分"), gm.Score()), big);
     if (gm.CurrentGame() == GameManager::GameMode::Survival)
         gui.Label(Rect(16, 48, 400, 30), fmt::format("{}: {}", Loc::T("Волна", "Wave", "波次"), gm.Wave()), mid);
