@@ -17,6 +17,7 @@
 #include "game/input/PadBindings.h"
 #include "game/input/PlayerActions.h"
 #include "game/input/TankInput.h"
+#include "game/input/TouchControls.h"
 #include "game/tank/TankController.h"
 #include "game/weapons/ArtilleryController.h"
 #include "game/weapons/ShellInfo.h"
@@ -180,10 +181,15 @@ void GameHUD::OnGUI() {
     DrawDrive(gui, *gm);
     DrawConsumables(gui, *gm);
     // The keys do not drive under touch control: no key help then, and the big map keeps clear
-    // of the consumable tiles instead.
+    // of the consumable tiles and the fire button instead.
     const bool keyHelp = !TankInput::TA();
     const KeyHelpBlock help = keyHelp ? LayOutKeyHelp(gui) : KeyHelpBlock{};
-    DrawMinimap(gui, *gm, keyHelp ? help.box.y : H - kTilesRise);
+    float mapBottom = H - kTilesRise;
+    if (keyHelp)
+        mapBottom = help.box.y;
+    else if (const auto* touch = Get<TouchControls>())
+        mapBottom = std::min(mapBottom, touch->FireRect().y / gui.Scale());
+    DrawMinimap(gui, *gm, mapBottom);
     if (arty) DrawArtyReload(gui, *arty);
     if (keyHelp) DrawKeyHelp(gui, help);
     if (gm->GameOver()) {
