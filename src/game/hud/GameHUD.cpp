@@ -181,14 +181,13 @@ void GameHUD::OnGUI() {
     DrawDrive(gui, *gm);
     DrawConsumables(gui, *gm);
     // The keys do not drive under touch control: no key help then, and the big map keeps clear
-    // of the consumable tiles and the fire button instead.
+    // of the consumable tiles instead.
     const bool keyHelp = !TankInput::TA();
     const KeyHelpBlock help = keyHelp ? LayOutKeyHelp(gui) : KeyHelpBlock{};
-    float mapBottom = H - kTilesRise;
-    if (keyHelp)
-        mapBottom = help.box.y;
-    else if (const auto* touch = Get<TouchControls>())
-        mapBottom = std::min(mapBottom, touch->FireRect().y / gui.Scale());
+    float mapBottom = keyHelp ? help.box.y : H - kTilesRise;
+    // Under touch control the big map stops over the fire area, which lies beside the column too.
+    if (const TouchControls* touch = TankInput::Touch.Get(); touch && !keyHelp)
+        mapBottom = std::min(mapBottom, touch->FireRect().y / gui.Scale() - 6);
     DrawMinimap(gui, *gm, mapBottom);
     if (arty) DrawArtyReload(gui, *arty);
     if (keyHelp) DrawKeyHelp(gui, help);
@@ -204,7 +203,8 @@ void GameHUD::OnGUI() {
 
 void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
     // A light shade behind the panel keeps its white and coloured lines readable over a bright sky.
-    Fill(gui, Rect(8, 6, 480, 182), Color(0, 0, 0, 0.28f));
+    // Under touch control the strike lines give way to the buttons' grid, and so does the shade.
+    Fill(gui, Rect(8, 6, 480, TankInput::TA() ? 100 : 182), Color(0, 0, 0, 0.28f));
     gui.Label(Rect(16, 10, 400, 40), fmt::format("{}: {}", Loc::T("Очки", "Score", "得分"), gm.Score()), big);
     if (gm.CurrentGame() == GameManager::GameMode::Survival)
         gui.Label(Rect(16, 48, 400, 30), fmt::format("{}: {}", Loc::T("Волна", "Wave", "波次"), gm.Wave()), mid);
@@ -412,7 +412,11 @@ void GameHUD::DrawObjective(eng::Gui& gui, GameManager& gm) {
     const float W = gui.ScaledSize().x;
     eng::GuiStyle hint = mid;
     hint.alignment = eng::TextAnchor::UpperCenter;
-    gui.Label(Rect(W / 2 - 280, 64, 560, 24), task, hint);
+    // Centred, unless that runs into the minimap (moved left of the touch buttons' column): then
+    // it ends just before the map.
+    const float mapLeft = W - TouchControls::ReservedRight(GetInput().ScreenSize().y) / gui.Scale() - 12 - kMapSmall;
+    const float centre = std::min(W / 2, mapLeft - 8 - gui.CalcSize(hint, task).x / 2);
+    gui.Label(Rect(centre - 280, 64, 560, 24), task, hint);
 }
 
 void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {

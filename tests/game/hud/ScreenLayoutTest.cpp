@@ -65,10 +65,11 @@ protected:
         TankRegistry::Clear();
         TempPrefs::TearDown();
     }
-    // A garage with a clan, both premium tanks and money for everything, in `lang`.
-    void Boot(int lang) {
+    // A garage with a clan, both premium tanks and money for everything, in `lang`, with the touch
+    // layer on or off.
+    void Boot(int lang, bool touch = false) {
         WriteFile("{" + kMigrated + R"(, "coins": 50000, "xp": 50000, "gold": 5000, "set_lang": )" +
-                  std::to_string(lang) +
+                  std::to_string(lang) + R"(, "set_touch": )" + (touch ? "1" : "0") +
                   R"(, "prem_owned": "20;21", "clan_has": 1, "clan_tag": "WOLF", "clan_name": "Wolves",)"
                   R"( "clan_color": 6})");
         sim.GetInput().SetScreenSize({GetParam().w, GetParam().h});
@@ -116,8 +117,9 @@ protected:
                 if (rec->rect.width <= 0 || rec->rect.height <= 0) continue;  // scrolled away
                 items.push_back({rec->rect, rec});
             }
-            if (rec->kind == Kind::Button && rec->ink.width > 0 && rec->ink.height > 0)
+            if (rec->kind == Kind::Button && rec->ink.width > 0 && rec->ink.height > 0) {
                 EXPECT_TRUE(Inside(rec->ink, rec->rect, 1)) << where << ": text runs out of its button: " << rec->text;
+            }
         }
         int texts = 0;
         for (const Item& it : items) texts += it.rec->kind == Kind::Text;
@@ -150,8 +152,13 @@ protected:
         sim.StepSeconds(0.3);
     }
 
-    // Every hangar screen, then a battle in progress, paused, asking and over.
+    // Every hangar screen, then the battles.
     void Walk() {
+        WalkHangar();
+        WalkBattles();
+    }
+
+    void WalkHangar() {
         const std::string mode = Loc::T("Режим", "Mode", "模式") + ":";
         for (int i = 0; i < 4; ++i) probe.Press(mode);  // the hunt: its role button shows
         Check("hangar");
@@ -167,7 +174,10 @@ protected:
         sim.Step();
         sim.GetInput().AddScroll(-30);
         Check("settings, scrolled down");
+    }
 
+    // A battle in progress, paused, asking and over, in two modes; then an artillery battle.
+    void WalkBattles() {
         GameManager* gm = GameManager::Instance();
         ASSERT_NE(gm, nullptr);
         for (GameManager::GameMode m : {GameManager::GameMode::TeamBattle, GameManager::GameMode::CaptureFlag,
@@ -214,6 +224,24 @@ TEST_P(ScreenLayout, EnglishAndChineseLeaveNoRussianAndNothingOverlaps) {
         SCOPED_TRACE(lang);
         Boot(lang);
         if (HasFatalFailure()) return;
+        Walk();
+        TearDown();
+        SetUp();
+        names.clear();
+    }
+}
+
+// With the touch layer on, its buttons, fire area and captions keep clear of the hangar's and the
+// battle screen's texts and buttons, in every language. A 576-pixel-high window is left out: the
+// touch layer does not shrink below its 720-pixel size, and its left grid, the chat lines and the
+// module panel do not all fit one above the other there.
+TEST_P(ScreenLayout, TouchLayerKeepsClearOfEverything) {
+    if (GetParam().h < 720) GTEST_SKIP() << "the touch layer is laid out for 720 pixels high and up";
+    for (int lang : {0, 1, 2}) {
+        SCOPED_TRACE(lang);
+        Boot(lang, true);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(SettingsData::TouchUI);
         Walk();
         TearDown();
         SetUp();
