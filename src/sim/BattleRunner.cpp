@@ -55,6 +55,7 @@ BattleResult RunBattle(const SimJob& job, const SimOptions& o) {
     eng::Random::Seed(job.seed);
 
     eng::Sim world(kStep);
+    world.GetScene().SetHasPicture(false);  // nobody watches: the GUI acts but draws nothing
     game::GameBootstrap::Boot(world.GetScene());
     game::GameManager* gm = game::GameManager::Instance();
     if (!gm) {
