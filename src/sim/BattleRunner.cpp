@@ -1,6 +1,7 @@
 #include "sim/BattleRunner.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/app/Sim.h"
@@ -100,12 +101,16 @@ BattleResult RunBattle(const SimJob& job, const SimOptions& o) {
         }
     });
 
+    std::optional<ShotTally> tally;
+    if (const game::Health* h = gm->PlayerHealth()) tally.emplace(world.GetScene(), h->Object());
+
     const long capSteps = static_cast<long>(o.gameTimeCap / kStep + 0.5);
     long steps = 0;
     while (!gm->GameOver() && steps < capSteps) {
         world.Step();
         ++steps;
     }
+    if (tally) r.own = tally->Counts();
     r.gameTime = steps * static_cast<double>(kStep);
     r.outcome = !gm->GameOver() ? "cap" : gm->Won() ? "win" : "loss";
     if (const game::Health* h = gm->PlayerHealth(); h && h->maxHealth > 0)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "sim/ShotTally.h"
 #include "sim/SimJobs.h"
 
 namespace sim {
@@ -23,6 +24,7 @@ struct BattleResult {
     int enemiesDestroyed = 0;
     int alliesLost = 0;           // allied computer tanks (and the convoy truck) destroyed
     double playerHealthLeft = 0;  // fraction of the player's hit points left at the end
+    ShotCounts own;               // what the player's own weapons did
     std::string detail;           // why a battle failed
 };
 

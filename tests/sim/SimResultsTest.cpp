@@ -73,7 +73,11 @@ TEST(SimResults, RowsReadBackAndSummariseWithFlags) {
             r.layout = 2;
             r.outcome = i < wins ? "win" : "loss";
             r.gameTime = 12.34;
-            r.damageTaken = 250.5;
+            r.damageTaken = tank == "weak" ? 0 : 250.5;
+            // Distinct numbers in every column, so a swapped or dropped one shows in the round trip.
+            r.own = {.shots = 20 + i, .hits = 11, .penetrations = 5, .ricochets = 3, .nonPenetrations = 2,
+                     .moduleHits = 4, .modulesBroken = 1, .crewKnockedOut = 6, .kills = 7,
+                     .damageDealt = 500.5 + i, .crewLost = 8};
             rows.push_back(r);
         }
     };
@@ -86,6 +90,15 @@ TEST(SimResults, RowsReadBackAndSummariseWithFlags) {
         ASSERT_TRUE(ParseCsvRow(CsvRow(r), back));
         EXPECT_EQ(CsvRow(back), CsvRow(r));
     }
+    BattleResult back;
+    ASSERT_TRUE(ParseCsvRow(CsvRow(rows[3]), back));
+    const ShotCounts& c = back.own;
+    EXPECT_EQ(std::vector<int>({c.shots, c.hits, c.penetrations, c.ricochets, c.nonPenetrations, c.moduleHits,
+                                c.modulesBroken, c.crewKnockedOut, c.kills, c.crewLost}),
+              std::vector<int>({23, 11, 5, 3, 2, 4, 1, 6, 7, 8}));
+    EXPECT_DOUBLE_EQ(c.damageDealt, 503.5);
+    EXPECT_FALSE(ParseCsvRow(CsvRow(rows[3]).substr(0, CsvRow(rows[3]).rfind(",8,")) + ",", back))
+        << "a row short of a column";
     const Summary s = Summarise(rows);
     ASSERT_EQ(s.perTank.size(), 4u);
     EXPECT_NEAR(s.medianTankRate, (20 + 21) / 80.0, 1e-9);
@@ -94,6 +107,12 @@ TEST(SimResults, RowsReadBackAndSummariseWithFlags) {
     EXPECT_EQ(Flag(s.perTank[3], s.medianTankRate), -1);
     EXPECT_EQ(s.perMode.size(), 1u);
     EXPECT_EQ(s.perMode[0].wins, 38 + 20 + 21 + 2);
+    // Mean dealt over mean taken: 500.5 + 19.5 on average against 250.5; none without a hit taken.
+    ASSERT_TRUE(s.perTank[0].DamageRatio());
+    EXPECT_NEAR(*s.perTank[0].DamageRatio(), 520.0 / 250.5, 1e-9);
+    EXPECT_FALSE(s.perTank[3].DamageRatio()) << s.perTank[3].tank;
+    ASSERT_TRUE(s.perTank[0].HitsPerShot());
+    EXPECT_NEAR(*s.perTank[0].HitsPerShot(), 11.0 * 40 / (40 * 20 + 39 * 40 / 2), 1e-9);
 }
 
 }  // namespace
