@@ -1,6 +1,7 @@
 // The balance simulator's statistics, job list and CSV rows.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "sim/SimJobs.h"
@@ -57,6 +58,34 @@ TEST(SimJobs, RefusesBadArguments) {
         {"merge"},                                                 // nothing to merge
     };
     for (const auto& args : bad) EXPECT_FALSE(ParseSimArgs(args).ok) << args.back();
+}
+
+TEST(SimJobs, EveryNamedOptionIsOneTheParserTakesAndTheUsageShows) {
+    const std::vector<std::string> names = SimOptionNames();
+    const std::string usage = SimUsage("bronya-sim");
+    EXPECT_EQ(usage.rfind("usage: bronya-sim ", 0), 0u) << usage;
+    // A value each option accepts (flags take none).
+    const std::map<std::string, std::string> value = {
+        {"--tanks", "t34"},     {"--modes", "Hunt"},     {"--battles", "2"},    {"--seed", "3"},
+        {"--level", "1"},       {"--difficulty", "hard"}, {"--hunt-role", "rabbit"}, {"--pilot", "passive"},
+        {"--cap", "30"},        {"--wall-limit", "9"},   {"--jobs", "2"},       {"--shard", "1/3"},
+        {"--out", "x"},         {"--replay", "5"},       {"--window", "640x360"}, {"--speed", "2"},
+        {"--screenshot", "a.png"}, {"--test-crash", "1"}, {"--test-hang", "2"},
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(usage.find("  " + name + " "), std::string::npos);
+        std::vector<std::string> args = {"--tanks", "t34", "--modes", "Hunt", "--replay", "5", name};
+        if (value.count(name)) args.push_back(value.at(name));
+        const ParsedSim p = ParseSimArgs(args);
+        EXPECT_TRUE(p.ok || p.help) << p.error;
+    }
+    EXPECT_FALSE(ParseSimArgs({"--tanks", "t34", "--modes", "Hunt", "--frobnicate", "1"}).ok);
+    // The replay's own options go with a replay, and a screenshot needs its window.
+    EXPECT_FALSE(ParseSimArgs({"--tanks", "t34", "--modes", "Hunt", "--headless"}).ok);
+    EXPECT_FALSE(ParseSimArgs({"--tanks", "t34", "--modes", "Hunt", "--replay", "5", "--headless", "--screenshot", "a.png"}).ok);
+    EXPECT_FALSE(ParseSimArgs({"--tanks", "t34", "--modes", "Hunt", "--replay", "5", "--window", "20x20"}).ok);
+    EXPECT_FALSE(ParseSimArgs({"--tanks", "t34", "--modes", "Hunt", "--replay", "5", "--speed", "0"}).ok);
 }
 
 TEST(SimResults, RowsReadBackAndSummariseWithFlags) {
