@@ -10,8 +10,10 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
+#include "game/hud/BattleMap.h"
 #include "game/hud/ChatHUD.h"
 #include "game/hud/DamagePopup.h"
+#include "game/world/MapBuilder.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankStats.h"
 #include "game/world/SceneFactory.h"
@@ -77,5 +79,19 @@ void BM_HudBattleGuiPass(benchmark::State& state) {
     game::GarageData::Reset();
 }
 BENCHMARK(BM_HudBattleGuiPass)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Painting the map's picture for the minimap and the big map: heights, shading, contour lines,
+// ground patches, bushes and obstacles of a whole built map, 256 x 256 pixels. Done once per map,
+// in the battle's first drawn frame; every later frame only draws the finished texture.
+void BM_BattleMapPaint(benchmark::State& state) {
+    eng::Sim sim;
+    game::MapBuilder::Build(sim.GetScene());
+    for (auto _ : state) {
+        game::BattleMap map;
+        benchmark::DoNotOptimize(map.Picture(sim.GetScene()).Pixels().data());
+    }
+    sim.GetScene().Clear();
+}
+BENCHMARK(BM_BattleMapPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace

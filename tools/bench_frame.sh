@@ -11,6 +11,13 @@
 #
 #   BIN=build/bronya BASE=../old/build/bronya FRAMES=400 WARM=120 RUNS=3 tools/bench_frame.sh
 #   PIN=0,1 LP_NUM_THREADS=2 tools/bench_frame.sh     # on two pinned cores
+#
+# HANGAR=1 measures the idle hangar instead: the processor time (user + system, llvmpipe's
+# threads included) per second of wall time at the frame cap (the default setting, 60 or the
+# display's rate) and without it (--frame-cap 0), the same start-up-free difference of two runs,
+# and the first as a share of the second. A build without a frame cap is measured once, uncapped.
+#
+#   HANGAR=1 PIN=11-14 BASE=../old/build/bronya tools/bench_frame.sh
 set -euo pipefail
 
 BIN=${BIN:-build/bronya}
@@ -66,6 +73,51 @@ report() {  # bin, tag, fps...
     printf '   median %-11s %s\n' "$k" "$(field "$k" <"$all" | median)"
   done
 }
+
+# Prints "cpu_seconds wall_seconds" of one hangar run of `bin` of `frames` frames.
+hangar_run() {  # bin, frames, cap ("" for the setting)
+  local bin=$1 frames=$2 cap=$3 dir="$work/data-hangar" out="$work/time.txt"
+  local args=(--window 1280x720 --frames "$frames")
+  [ -n "$cap" ] && args+=(--frame-cap "$cap")
+  rm -rf "$dir"
+  /usr/bin/time -f '%U %S %e' -o "$out" "${launch[@]}" "$bin" --data-dir "$dir" "${args[@]}" >/dev/null 2>&1
+  awk '{printf "%.3f %.3f", $1 + $2, $3}' "$out"
+}
+
+# CPU per wall second over `FRAMES` hangar frames after `WARM`.
+hangar_load() {  # bin, cap
+  local a b
+  a=$(hangar_run "$1" "$WARM" "$2")
+  b=$(hangar_run "$1" $((WARM + FRAMES)) "$2")
+  awk -v a="$a" -v b="$b" 'BEGIN {split(a, x, " "); split(b, y, " ");
+    printf "%.3f", (y[1] - x[1]) / (y[2] - x[2])}'
+}
+
+if [ -n "${HANGAR:-}" ]; then
+  [ "$FRAMES" = 400 ] && FRAMES=1200  # 20 s at a 60 fps cap
+  echo "hangar, $FRAMES frames after $WARM, $RUNS runs, pin ${PIN:-none}, LP_NUM_THREADS ${LP_NUM_THREADS:-default}"
+  hbins=("$BIN")
+  [ -n "$BASE" ] && hbins+=("$BASE")
+  for b in "${hbins[@]}"; do
+    capped=() free=() shares=()
+    for r in $(seq "$RUNS"); do
+      if "$b" --help | grep -q -- '--frame-cap'; then
+        c=$(hangar_load "$b" "") f=$(hangar_load "$b" 0)
+        capped+=("$c") free+=("$f")
+        shares+=("$(awk -v c="$c" -v f="$f" 'BEGIN {printf "%.1f", 100 * c / f}')")
+        echo "$b run $r: capped $c cores, uncapped $f cores (${shares[-1]} %)"
+      else
+        f=$(hangar_load "$b" "")
+        free+=("$f")
+        echo "$b run $r: uncapped $f cores"
+      fi
+    done
+    line="== $b: median uncapped $(printf '%s\n' "${free[@]}" | median) cores"
+    [ "${#capped[@]}" -gt 0 ] && line+=", capped $(printf '%s\n' "${capped[@]}" | median) cores, median share $(printf '%s\n' "${shares[@]}" | median) %"
+    echo "$line"
+  done
+  exit 0
+fi
 
 bins=("$BIN")
 [ -n "$BASE" ] && bins+=("$BASE")

@@ -11,10 +11,11 @@
 
 namespace eng {
 
-static_assert(StatsOverlay::ToggleKey == Key::F1 + 2);
+static_assert(StatsOverlay::DefaultKey == Key::F1 + 2);
 
 void StatsOverlay::Update() {
-    if (GetInput().GetKeyDown(ToggleKey)) shown = !shown;
+    const Input& in = GetInput();
+    if (togglePressed ? togglePressed(in) : in.GetKeyDown(DefaultKey)) shown = !shown;
 }
 
 void StatsOverlay::OnGUI() {

@@ -521,6 +521,13 @@ void Gui::Box(const Rect& r, std::string_view text, const GuiStyle& style) {
     Label(r, text, style);
 }
 
+void Gui::TapTarget(const Rect& r, std::string_view text, const GuiStyle& style) {
+    const Rect abs = Absolute(r);
+    DrawBackground(abs, style, enabled ? style.normal : style.disabled);
+    DrawText(abs, text, style, enabled ? style.normal : style.disabled);
+    Note(Record::Kind::Button, abs, text);
+}
+
 bool Gui::Button(const Rect& r, std::string_view text, const GuiStyle& style) {
     const Rect abs = Absolute(r);
     const uint64_t id = MakeId(Kind::Button, r);

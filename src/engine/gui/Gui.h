@@ -98,6 +98,9 @@ public:
     void Label(const Rect& r, std::string_view text, const GuiStyle& style);
     void Box(const Rect& r, std::string_view text) { Box(r, text, skin.box); }
     void Box(const Rect& r, std::string_view text, const GuiStyle& style);
+    // A box with its caption for a control whose presses its caller reads itself (the touch
+    // layer's buttons, hit from the fingers); recorded as a button.
+    void TapTarget(const Rect& r, std::string_view text, const GuiStyle& style);
     // True in the frame the mouse button is released over the button it was pressed on.
     bool Button(const Rect& r, std::string_view text) { return Button(r, text, skin.button); }
     bool Button(const Rect& r, std::string_view text, const GuiStyle& style);

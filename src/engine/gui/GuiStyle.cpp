@@ -58,12 +58,19 @@ GuiSkin GuiSkin::Default() {
     s.slider.normal = s.slider.hover = s.slider.active =
         State({0.10f, 0.11f, 0.12f, 0.9f}, {0.35f, 0.37f, 0.40f, 1}, text);
     s.slider.disabled = State({0.10f, 0.10f, 0.10f, 0.5f}, {0.25f, 0.25f, 0.25f, 0.7f}, dimText);
+    // Thumbs are pale on their dark tracks, so that where a list or a value stands reads at a
+    // glance; brighter under the mouse and while dragged.
     s.sliderThumb = s.button;
     s.sliderThumb.fixedWidth = 12;
+    s.sliderThumb.normal = State({0.60f, 0.64f, 0.68f, 1}, {0.82f, 0.85f, 0.88f, 1}, text);
+    s.sliderThumb.hover = State({0.74f, 0.78f, 0.82f, 1}, {0.92f, 0.94f, 0.96f, 1}, Color(1, 1, 1));
+    s.sliderThumb.active = State({0.88f, 0.90f, 0.93f, 1}, {1, 1, 1, 1}, Color(1, 1, 1));
+    s.sliderThumb.disabled = State({0.34f, 0.35f, 0.36f, 0.8f}, {0.40f, 0.40f, 0.40f, 0.8f}, dimText);
 
     s.scrollbar = s.slider;
     s.scrollbar.fixedWidth = 12;
-    s.scrollbarThumb = s.button;
+    s.scrollbarThumb = s.sliderThumb;
+    s.scrollbarThumb.fixedWidth = 0;
     return s;
 }
 

@@ -9,6 +9,7 @@
 #include "game/hud/GameHUD.h"
 #include "game/hud/ModulePanel.h"
 #include "game/input/GamepadControls.h"
+#include "game/input/PlayerActions.h"
 #include "game/input/TouchControls.h"
 #include "game/net/NetGame.h"
 #include "game/world/RobotBossModel.h"
@@ -35,7 +36,8 @@ void GameBootstrap::BuildGameState(eng::Scene& scene, bool quickChat) {
     if (quickChat) o->Add<ChatHUD>();
     o->Add<DamageNumbers>();
     o->Add<GamepadControls>();
-    o->Add<eng::StatsOverlay>();  // F3: frame statistics
+    auto* stats = o->Add<eng::StatsOverlay>();
+    stats->togglePressed = [](const eng::Input& in) { return PlayerActions::Pressed(in, Action::FrameStats); };
     gm->BeginGame();
 }
 

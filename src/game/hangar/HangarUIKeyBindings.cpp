@@ -68,6 +68,8 @@ std::string ActionLabel(Action a) {
             return Loc::T("Пауза", "Pause", "暂停");
         case Action::BackToHangar:
             return Loc::T("В ангар", "Back to hangar", "返回机库");
+        case Action::FrameStats:
+            return Loc::T("Статистика кадра", "Frame statistics", "帧统计");
         default:
             return {};
     }

@@ -17,6 +17,7 @@
 #include "game/input/PadBindings.h"
 #include "game/input/PlayerActions.h"
 #include "game/input/TankInput.h"
+#include "game/input/TouchControls.h"
 #include "game/tank/TankController.h"
 #include "game/weapons/ArtilleryController.h"
 #include "game/weapons/ShellInfo.h"
@@ -167,14 +168,7 @@ void GameHUD::OnGUI() {
     DrawStatus(gui, *gm);
     if (gm->Timed()) gui.Label(Rect(W / 2 - 100, 6, 200, 50), HudText::Countdown(gm->TimeLeft()), center);
     DrawBars(gui, *gm);
-    if (gm->CurrentGame() == GameManager::GameMode::CaptureFlag) {
-        eng::GuiStyle hint = mid;
-        hint.alignment = eng::TextAnchor::UpperCenter;
-        gui.Label(Rect(W / 2 - 280, 64, 560, 24),
-                  Loc::T("Забери вражеский флаг (север) и привези на свою базу (юг)",
-                         "Take the enemy flag (north) to your base (south)", "夺取敌方旗帜(北)并带回己方基地(南)"),
-                  hint);
-    }
+    DrawObjective(gui, *gm);
     auto* arty = PlayerPart<ArtilleryController>(*gm);
     if (arty && arty->BirdsEye()) {
         eng::GuiStyle caption = big;
@@ -186,9 +180,17 @@ void GameHUD::OnGUI() {
     }
     DrawDrive(gui, *gm);
     DrawConsumables(gui, *gm);
-    DrawMinimap(gui, *gm);
+    // The keys do not drive under touch control: no key help then, and the big map keeps clear
+    // of the consumable tiles instead.
+    const bool keyHelp = !TankInput::TA();
+    const KeyHelpBlock help = keyHelp ? LayOutKeyHelp(gui) : KeyHelpBlock{};
+    float mapBottom = keyHelp ? help.box.y : H - kTilesRise;
+    // Under touch control the big map stops over the fire area, which lies beside the column too.
+    if (const TouchControls* touch = TankInput::Touch.Get(); touch && !keyHelp)
+        mapBottom = std::min(mapBottom, touch->FireRect().y / gui.Scale() - 6);
+    DrawMinimap(gui, *gm, mapBottom);
     if (arty) DrawArtyReload(gui, *arty);
-    if (!TankInput::TA()) DrawKeyHelp(gui);  // the keys do not drive under touch control
+    if (keyHelp) DrawKeyHelp(gui, help);
     if (gm->GameOver()) {
         DrawEndScreen(gui, *gm);
         return;
@@ -201,7 +203,8 @@ void GameHUD::OnGUI() {
 
 void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
     // A light shade behind the panel keeps its white and coloured lines readable over a bright sky.
-    Fill(gui, Rect(8, 6, 480, 182), Color(0, 0, 0, 0.28f));
+    // Under touch control the strike lines give way to the buttons' grid, and so does the shade.
+    Fill(gui, Rect(8, 6, 480, TankInput::TA() ? 100 : 182), Color(0, 0, 0, 0.28f));
     gui.Label(Rect(16, 10, 400, 40), fmt::format("{}: {}", Loc::T("Очки", "Score", "得分"), gm.Score()), big);
     if (gm.CurrentGame() == GameManager::GameMode::Survival)
         gui.Label(Rect(16, 48, 400, 30), fmt::format("{}: {}", Loc::T("Волна", "Wave", "波次"), gm.Wave()), mid);
@@ -358,7 +361,7 @@ std::string PadHelp() {
 
 }  // namespace
 
-void GameHUD::DrawKeyHelp(eng::Gui& gui) {
+GameHUD::KeyHelpBlock GameHUD::LayOutKeyHelp(eng::Gui& gui) {
     const eng::Vec2 s = gui.ScaledSize();
     const bool pad = GetInput().LastDevice() == eng::InputDevice::Gamepad;
     std::vector<std::string> source;
@@ -393,8 +396,27 @@ void GameHUD::DrawKeyHelp(eng::Gui& gui) {
     }
     text.pop_back();
     const float height = gui.CalcHeight(help, text, room);
-    Fill(gui, Rect(s.x - 16 - room, s.y - 10 - height, room + 12, height + 8), Color(0, 0, 0, 0.28f));
-    gui.Label(Rect(s.x - 10 - room, s.y - 6 - height, room, height), text, help);
+    // The shade behind the text: 6 pixels beyond it left and right, 4 above and below.
+    return {std::move(text), Rect(s.x - 16 - room, s.y - 10 - height, room + 12, height + 8)};
+}
+
+void GameHUD::DrawKeyHelp(eng::Gui& gui, const KeyHelpBlock& block) {
+    const Rect& b = block.box;
+    Fill(gui, b, Color(0, 0, 0, 0.28f));
+    gui.Label(Rect(b.x + 6, b.y + 4, b.width - 12, b.height - 8), block.text, help);
+}
+
+void GameHUD::DrawObjective(eng::Gui& gui, GameManager& gm) {
+    const std::string task = HudText::Objective(gm.CurrentGame());
+    if (task.empty()) return;
+    const float W = gui.ScaledSize().x;
+    eng::GuiStyle hint = mid;
+    hint.alignment = eng::TextAnchor::UpperCenter;
+    // Centred, unless that runs into the minimap (moved left of the touch buttons' column): then
+    // it ends just before the map.
+    const float mapLeft = W - TouchControls::ReservedRight(GetInput().ScreenSize().y) / gui.Scale() - 12 - kMapSmall;
+    const float centre = std::min(W / 2, mapLeft - 8 - gui.CalcSize(hint, task).x / 2);
+    gui.Label(Rect(centre - 280, 64, 560, 24), task, hint);
 }
 
 void GameHUD::DrawEndScreen(eng::Gui& gui, GameManager& gm) {

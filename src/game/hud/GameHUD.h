@@ -10,10 +10,12 @@
 #include "engine/gui/GuiStyle.h"
 #include "engine/gui/Rect.h"
 #include "engine/math/Math.h"
+#include "game/hud/BattleMap.h"
 #include "game/tank/Health.h"
 
 namespace eng {
 class Gui;
+class Scene;
 }
 
 namespace game {
@@ -38,6 +40,7 @@ public:
     static constexpr float kConcussedVolume = 0.25f;  // listener master volume while concussed
     static constexpr float kRestrictedRange = 40;     // metres an enemy stays visible without radio
     static constexpr float kTilesHalfWidth = 195;     // the consumable tiles around the centre, GUI pixels
+    static constexpr float kTilesRise = 64;           // from the bottom edge to clear above the tiles, GUI pixels
 
     bool bigMap = false;
     bool confirmExit = false;
@@ -58,14 +61,34 @@ public:
     // True when the player's radio is dead or commander down and no recon drone reveals:
     // enemies beyond kRestrictedRange then leave the minimap.
     static bool RestrictedView(const GameManager& gm);
-    // One square of the minimap, centred at `centre` in GUI pixels.
+    // Where the map sits, in GUI pixels, its right edge at `right`: the minimap's 180-pixel square
+    // in the top right corner, or the big map, as large as 440 pixels, below the countdown and the
+    // task line and above `bottom` (the top of what lies below it, its caption kept clear).
+    eng::Rect MapRect(float right, float bottom) const;
+    static constexpr float kMapSmall = 180, kMapBig = 440;  // GUI pixels
+    static constexpr float kBigMapTop = 96;                 // below the countdown and the task line
+    static constexpr float kMapCaption = 17;                // the caption's line under the map
+    // Colours of the objectives on the map.
+    static constexpr eng::Color kFlagYellow{1, 0.85f, 0.15f, 1};
+    static constexpr eng::Color kTruckOrange{1, 0.72f, 0.15f, 1};
+    static constexpr eng::Color kBossMagenta{0.85f, 0.1f, 0.45f, 1};
+
+    // One tank on the map: a square centred at `centre` in GUI pixels, or for the player's own
+    // tank (`own`) an arrow `size` long pointing along its hull, `heading` degrees clockwise from
+    // the map's north.
     struct Blip {
         eng::Vec2 centre;
         float size;
         eng::Color color;
+        bool own = false;
+        float heading = 0;
     };
-    // The squares of the minimap of side `size` whose left edge is x0, in registry order.
-    static void MinimapBlips(const GameManager& gm, float x0, float size, std::vector<Blip>& out);
+    // The tanks on the map `map`, in registry order. The convoy truck is an objective, not a
+    // tank: it is left to the objective marks.
+    static void MinimapBlips(const GameManager& gm, const eng::Rect& map, std::vector<Blip>& out);
+    // The objectives to draw on the map: BattleMap::Objectives, less a boss that the player's
+    // restricted view does not reach.
+    static void MapMarks(const GameManager& gm, const eng::Scene& scene, std::vector<BattleMap::Mark>& out);
 
     // Where the gun points, in GUI pixels: the first thing its muzzle's forward ray meets within
     // 800 m, else the point 400 m ahead. None without a muzzle or a main camera, or when the point
@@ -87,7 +110,14 @@ private:
     void DrawStatus(eng::Gui& gui, GameManager& gm);
     void DrawBars(eng::Gui& gui, GameManager& gm);
     void DrawDrive(eng::Gui& gui, GameManager& gm);
-    void DrawKeyHelp(eng::Gui& gui);
+    // The key help's text broken to fit its room and the rectangle it takes at the bottom right.
+    struct KeyHelpBlock {
+        std::string text;
+        eng::Rect box;
+    };
+    KeyHelpBlock LayOutKeyHelp(eng::Gui& gui);
+    void DrawKeyHelp(eng::Gui& gui, const KeyHelpBlock& block);
+    void DrawObjective(eng::Gui& gui, GameManager& gm);
     void DrawEndScreen(eng::Gui& gui, GameManager& gm);
     void DrawPauseMenu(eng::Gui& gui, GameManager& gm);
 
@@ -95,7 +125,9 @@ private:
     void DrawCracks(eng::Gui& gui, float level);
     void DrawCrosshair(eng::Gui& gui);
     void DrawGunAim(eng::Gui& gui, GameManager& gm);
-    void DrawMinimap(eng::Gui& gui, GameManager& gm);
+    void DrawMinimap(eng::Gui& gui, GameManager& gm, float bottom);
+    // The marks of `marks`: with `grounds` the bases and the truck's way, else what moves.
+    void DrawMarks(eng::Gui& gui, const eng::Rect& map, bool grounds);
     void DrawConsumables(eng::Gui& gui, GameManager& gm);
     void DrawArtyReload(eng::Gui& gui, const ArtilleryController& arty);
     void DrawItem(eng::Gui& gui, float x, float y, float w, float h, const std::string& label,
@@ -109,6 +141,8 @@ private:
     Health::HandlerId subId = 0;
     eng::Ref<eng::AudioListener> listener;
     std::vector<Blip> blips;  // reused every frame
+    std::vector<BattleMap::Mark> marks;
+    BattleMap battleMap;
 };
 
 }  // namespace game

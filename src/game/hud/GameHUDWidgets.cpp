@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "game/flow/ConvoyTruck.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
@@ -26,18 +27,13 @@
 #include "game/tank/TankStats.h"
 #include "game/weapons/ArtilleryController.h"
 #include "game/weapons/TurretController.h"
+#include "game/world/MapBuilder.h"
 
 namespace game {
 
 using eng::Color;
 using eng::Rect;
 using eng::Vec2;
-
-namespace {
-
-constexpr float kMapHalf = 85;  // metres from the centre to the edge of the playable square
-
-}  // namespace
 
 void GameHUD::DrawSightOrCrosshair(eng::Gui& gui, GameManager& gm) {
     const Vec2 s = gui.ScaledSize();
@@ -156,53 +152,163 @@ bool GameHUD::RestrictedView(const GameManager& gm) {
     return crew && crew->CommanderDown();
 }
 
-void GameHUD::MinimapBlips(const GameManager& gm, float x0, float size, std::vector<Blip>& out) {
+void GameHUD::MinimapBlips(const GameManager& gm, const Rect& map, std::vector<Blip>& out) {
     out.clear();
     const bool restricted = RestrictedView(gm);
     const Health* own = gm.PlayerHealth();
     const eng::Transform* player = gm.PlayerTransform();
     const eng::Vec3 playerPos = player ? player->Position() : eng::Vec3(0);
+    const bool big = map.width > kMapSmall;
     for (const eng::Ref<Health>& ref : TankRegistry::Tanks()) {
         const Health* h = ref.Get();
-        if (!h || h->current <= 0) continue;
+        if (!h || h->current <= 0 || h->Get<ConvoyTruck>()) continue;
         const eng::Vec3 pos = h->GetTransform().Position();
         if (restricted && h->team == Team::Enemy && glm::distance(pos, playerPos) > kRestrictedRange)
             continue;
-        const float u = eng::math::Clamp01(pos.x / kMapHalf * 0.5f + 0.5f);
-        const float v = 1 - eng::math::Clamp01(pos.z / kMapHalf * 0.5f + 0.5f);
+        const Vec2 uv = BattleMap::ToMap(pos);
         Blip b;
-        b.centre = Vec2(x0 + size * u, 12 + size * v);
+        b.centre = Vec2(map.x + map.width * uv.x, map.y + map.height * uv.y);
         if (h == own) {
-            b.size = 7;
+            b.own = true;
+            b.size = big ? 20.0f : 15.0f;
             b.color = Color(1, 1, 1, 1);
+            const eng::Vec3 fwd = h->GetTransform().Forward();
+            b.heading = std::atan2(fwd.x, fwd.z) * eng::math::kRad2Deg;
         } else {
-            b.size = 5;
+            b.size = big ? 7.0f : 5.0f;
             b.color = h->team == Team::Enemy ? Color(1, 0.3f, 0.25f, 1) : Color(0.4f, 1, 0.5f, 1);
         }
         out.push_back(b);
     }
 }
 
-void GameHUD::DrawMinimap(eng::Gui& gui, GameManager& gm) {
-    const float W = gui.ScaledSize().x;
+void GameHUD::MapMarks(const GameManager& gm, const eng::Scene& scene, std::vector<BattleMap::Mark>& out) {
+    BattleMap::Objectives(gm, scene, out);
+    if (!RestrictedView(gm)) return;
+    const eng::Transform* player = gm.PlayerTransform();
+    const eng::Vec3 playerPos = player ? player->Position() : eng::Vec3(0);
+    std::erase_if(out, [&](const BattleMap::Mark& m) {
+        return m.kind == BattleMap::MarkKind::Boss && glm::distance(m.pos, playerPos) > kRestrictedRange;
+    });
+}
+
+Rect GameHUD::MapRect(float right, float bottom) const {
+    if (!bigMap) return Rect(right - kMapSmall, 12, kMapSmall, kMapSmall);
+    // As large as the room allows, never smaller than the minimap.
+    const float side = std::clamp(bottom - 6 - kMapCaption - kBigMapTop, kMapSmall, kMapBig);
+    return Rect(right - side, kBigMapTop, side, side);
+}
+
+void GameHUD::DrawMinimap(eng::Gui& gui, GameManager& gm, float bottom) {
+    const Vec2 screen = gui.ScaledSize();
     // Left of the touch buttons' column while touch input is in force.
-    const float S = bigMap ? 440.0f : 180.0f,
-                x0 = W - TouchControls::ReservedRight(GetInput().ScreenSize().y) / gui.Scale() - S - 12;
-    Fill(gui, Rect(x0, 12, S, S), Color(0, 0, 0, 0.55f));
-    const Color frame(0.5f, 0.55f, 0.6f, 0.85f);
-    Fill(gui, Rect(x0, 12, S, 2), frame);
-    Fill(gui, Rect(x0, S + 10, S, 2), frame);
-    Fill(gui, Rect(x0, 12, 2, S), frame);
-    Fill(gui, Rect(x0 + S - 2, 12, 2, S), frame);
-    MinimapBlips(gm, x0, S, blips);
-    for (const Blip& b : blips)
+    const float right = screen.x - TouchControls::ReservedRight(GetInput().ScreenSize().y) / gui.Scale() - 12;
+    const Rect map = MapRect(right, bottom);
+    const float x0 = map.x, y0 = map.y, S = map.width;
+    eng::Scene& scene = GetScene();
+    if (scene.HasPicture() || gui.drawWithoutPicture)
+        gui.DrawTexture(map, battleMap.Picture(scene));
+    else
+        Fill(gui, map, Color(0, 0, 0, 0.55f));
+    MapMarks(gm, scene, marks);
+    DrawMarks(gui, map, true);
+    MinimapBlips(gm, map, blips);
+    const Color saved = gui.color;
+    for (const Blip& b : blips) {
+        if (b.own) continue;
+        // A dark rim keeps the squares apart from the ground's colours.
+        Fill(gui, Rect(b.centre.x - b.size / 2 - 1, b.centre.y - b.size / 2 - 1, b.size + 2, b.size + 2),
+             Color(0, 0, 0, 0.7f));
         Fill(gui, Rect(b.centre.x - b.size / 2, b.centre.y - b.size / 2, b.size, b.size), b.color);
-    gui.RecordArea(Rect(x0, 12, S, S), "minimap");
-    gui.Label(Rect(x0, S + 13, S, 16),
+    }
+    DrawMarks(gui, map, false);
+    // The player's arrow last, over everything: a dark one a little larger behind a white one.
+    for (const Blip& b : blips) {
+        if (!b.own) continue;
+        const eng::Mat3 m = gui.Matrix();
+        gui.RotateAroundPivot(b.heading, b.centre);
+        const float back = b.size + 4;
+        gui.color = Color(0, 0, 0, 0.8f * saved.a);
+        gui.DrawTexture(Rect(b.centre.x - back / 2, b.centre.y - back / 2, back, back), battleMap.Arrow());
+        gui.color = saved;
+        gui.DrawTexture(Rect(b.centre.x - b.size / 2, b.centre.y - b.size / 2, b.size, b.size), battleMap.Arrow());
+        gui.SetMatrix(m);
+    }
+    gui.color = saved;
+    const Color frame(0.5f, 0.55f, 0.6f, 0.85f);
+    Fill(gui, Rect(x0, y0, S, 2), frame);
+    Fill(gui, Rect(x0, y0 + S - 2, S, 2), frame);
+    Fill(gui, Rect(x0, y0, 2, S), frame);
+    Fill(gui, Rect(x0 + S - 2, y0, 2, S), frame);
+    gui.RecordArea(map, "minimap");
+    gui.Label(Rect(x0, y0 + S + 1, S, 16),
               bigMap ? Loc::Format("Карта ({} — свернуть)", "Map ({} — shrink)", "地图 ({} — 缩小)", HudText::Key(Action::Map))
                      : Loc::Format("Карта ({} — увеличить)", "Map ({} — enlarge)", "地图 ({} — 放大)",
                                    HudText::Key(Action::Map)),
               small);
+}
+
+void GameHUD::DrawMarks(eng::Gui& gui, const Rect& map, bool grounds) {
+    const float k = map.width > kMapSmall ? 1.4f : 1.0f;  // marks grow a little on the big map
+    const auto at = [&](eng::Vec3 p) {
+        const Vec2 uv = BattleMap::ToMap(p);
+        return Vec2(map.x + map.width * uv.x, map.y + map.height * uv.y);
+    };
+    const Color saved = gui.color, rim(0, 0, 0, 0.75f);
+    if (grounds) {
+        const auto disc = [&](Vec2 c, float d, Color col) {
+            gui.color = Color(0, 0, 0, 0.6f * saved.a);
+            gui.DrawTexture(Rect(c.x - d / 2 - 1.5f, c.y - d / 2 - 1.5f, d + 3, d + 3), battleMap.Disc());
+            gui.color = Color(col.r, col.g, col.b, 0.8f * saved.a);
+            gui.DrawTexture(Rect(c.x - d / 2, c.y - d / 2, d, d), battleMap.Disc());
+            gui.color = saved;
+        };
+        // A base disc is 12 m across on the ground: true to scale, but never below 9 pixels.
+        const float baseD = std::max(9 * k, 12 / (2 * MapBuilder::PLAY) * map.width);
+        const BattleMap::Mark *truck = nullptr, *dest = nullptr;
+        for (const BattleMap::Mark& m : marks) {
+            if (m.kind == BattleMap::MarkKind::OwnBase || m.kind == BattleMap::MarkKind::Destination)
+                disc(at(m.pos), baseD, GameManager::kGreenBase);
+            else if (m.kind == BattleMap::MarkKind::EnemyBase)
+                disc(at(m.pos), baseD, GameManager::kRedBase);
+            if (m.kind == BattleMap::MarkKind::Truck) truck = &m;
+            if (m.kind == BattleMap::MarkKind::Destination) dest = &m;
+        }
+        // The truck's way home.
+        if (truck && dest) DrawLine(gui, at(truck->pos), at(dest->pos), 2, Color(0.5f, 1, 0.55f, 0.5f));
+        return;
+    }
+    for (const BattleMap::Mark& m : marks) {
+        const Vec2 c = at(m.pos);
+        switch (m.kind) {
+            case BattleMap::MarkKind::Flag: {
+                // A pennant on a pole whose foot is the flag's place.
+                const float pw = 8 * k, ph = 5 * k, pole = 11 * k;
+                Fill(gui, Rect(c.x - 1, c.y - pole - 1, pw + 3, ph + 2), rim);
+                Fill(gui, Rect(c.x + 1, c.y - pole, pw, ph), kFlagYellow);
+                Fill(gui, Rect(c.x - 1, c.y - pole, 2, pole), Color(0.1f, 0.1f, 0.1f, 1));
+                break;
+            }
+            case BattleMap::MarkKind::Truck: {
+                const float d = 9 * k;
+                Fill(gui, Rect(c.x - d / 2 - 1, c.y - d / 2 - 1, d + 2, d + 2), rim);
+                Fill(gui, Rect(c.x - d / 2, c.y - d / 2, d, d), kTruckOrange);
+                break;
+            }
+            case BattleMap::MarkKind::Boss: {
+                // A diamond round the boss's square, larger than any tank's.
+                const float d = 11 * k;
+                const eng::Mat3 m0 = gui.Matrix();
+                gui.RotateAroundPivot(45, c);
+                Fill(gui, Rect(c.x - d / 2 - 1.5f, c.y - d / 2 - 1.5f, d + 3, d + 3), Color(1, 1, 1, 0.9f));
+                Fill(gui, Rect(c.x - d / 2, c.y - d / 2, d, d), kBossMagenta);
+                gui.SetMatrix(m0);
+                break;
+            }
+            default:
+                break;
+        }
+    }
 }
 
 void GameHUD::DrawConsumables(eng::Gui& gui, GameManager& gm) {

@@ -109,4 +109,21 @@ std::string HudText::KeyHelp() {
         Key(Action::BackToHangar));
 }
 
+std::string HudText::Objective(GameManager::GameMode mode) {
+    switch (mode) {
+        case GameManager::GameMode::CaptureFlag:
+            return Loc::T("Забери вражеский флаг (север) и привези на свою базу (юг)",
+                          "Take the enemy flag (north) to your base (south)", "夺取敌方旗帜(北)并带回己方基地(南)");
+        case GameManager::GameMode::Destroy:
+            return Loc::T("Уничтожь все вражеские танки, пока не вышло время",
+                          "Destroy every enemy tank before the time runs out", "在时间耗尽前摧毁所有敌方坦克");
+        case GameManager::GameMode::Convoy:
+            return Loc::T("Доведи грузовик до зелёной базы (север) и не дай его уничтожить",
+                          "Escort the truck to the green base (north) and keep it alive",
+                          "护送卡车到达绿色基地(北), 别让它被摧毁");
+        default:
+            return {};
+    }
+}
+
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/flow/GameManager.h"
 #include "game/input/Action.h"
 
 namespace game {
@@ -46,6 +47,9 @@ public:
     static std::string Key(Action a);
     // The key help of the battle screen, from the current bindings.
     static std::string KeyHelp();
+    // The one-line task of a mode shown under the countdown (capture the flag, destroy them all,
+    // bring the truck home); empty for the modes whose counters say it already.
+    static std::string Objective(GameManager::GameMode mode);
 };
 
 }  // namespace game

@@ -34,6 +34,7 @@ enum class Action : uint8_t {
     Scoreboard,
     Pause,
     BackToHangar,
+    FrameStats,  // the frame statistics overlay
     kCount
 };
 

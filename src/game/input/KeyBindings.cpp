@@ -16,7 +16,7 @@ using eng::Key::RightArrow;
 using eng::Key::UpArrow;
 
 // Stable names of the rebindable actions in the saved table (the enum's order may change).
-constexpr std::array<std::pair<Action, std::string_view>, 22> kSavedNames{{
+constexpr std::array<std::pair<Action, std::string_view>, 23> kSavedNames{{
     {Action::DriveForward, "forward"},
     {Action::DriveBack, "back"},
     {Action::TurnLeft, "left"},
@@ -39,8 +39,17 @@ constexpr std::array<std::pair<Action, std::string_view>, 22> kSavedNames{{
     {Action::Scoreboard, "scoreboard"},
     {Action::Pause, "pause"},
     {Action::BackToHangar, "hangar"},
+    {Action::FrameStats, "stats"},
 }};
 static_assert(kSavedNames.size() == kActionCount - Index(Action::DriveForward), "every button is saved");
+
+}  // namespace
+
+bool KeyBindings::AddedLater(Action a) {
+    return a == Action::FrameStats;
+}
+
+namespace {
 
 
 std::optional<int> ParseInt(std::string_view s) {
@@ -125,6 +134,8 @@ KeyBindings::Slots KeyBindings::Defaults(Action a) {
             return {eng::Key::Escape, kNone};
         case Action::BackToHangar:
             return {'r', kNone};
+        case Action::FrameStats:
+            return {eng::Key::F1 + 2, kNone};  // F3
         default:
             return {kNone, kNone};
     }
@@ -231,10 +242,17 @@ bool KeyBindings::Load(std::string_view saved) {
         seen[static_cast<size_t>(Index(*a))] = true;
         next[static_cast<size_t>(Index(*a))] = slots;
     }
-    for (const auto& [a, name] : kSavedNames)
-        if (!seen[static_cast<size_t>(Index(a))]) return false;
-    // One code standing for two actions is a table no rebinding can produce.
     codes.push_back(SettingsData::FireKey);
+    // A table saved before an action existed lacks it: the action takes its default keys, each
+    // only where the player has not given that key to something else.
+    for (const auto& [a, name] : kSavedNames) {
+        Slots& slots = next[static_cast<size_t>(Index(a))];
+        if (seen[static_cast<size_t>(Index(a))]) continue;
+        if (!AddedLater(a)) return false;
+        for (int& code : slots)
+            if (code != kNone && std::find(codes.begin(), codes.end(), code) != codes.end()) code = kNone;
+    }
+    // One code standing for two actions is a table no rebinding can produce.
     std::sort(codes.begin(), codes.end());
     if (std::adjacent_find(codes.begin(), codes.end()) != codes.end()) return false;
     table = next;

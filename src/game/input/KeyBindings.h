@@ -62,9 +62,13 @@ public:
 
     // The saved form: one "action:code,code" entry per rebindable action, joined by ";"; Fire's
     // key is saved with the other settings. Load takes a table only when every entry is sound and
-    // every rebindable action is present, and otherwise keeps the defaults (returns false).
+    // every rebindable action is present (but see AddedLater), and otherwise keeps the defaults
+    // (returns false).
     static std::string Serialize();
     static bool Load(std::string_view saved);
+    // Actions added after tables were first saved: a table without them still loads (they keep
+    // their defaults where no other action holds the key).
+    static bool AddedLater(Action a);
 
 private:
     static void Set(Action a, int slot, int code);

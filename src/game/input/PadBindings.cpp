@@ -165,7 +165,7 @@ bool PadBindings::Load(std::string_view saved) {
     std::vector<int> codes;
     for (int i = 0; i < kActionCount; ++i) {
         if (!Rebindable(static_cast<Action>(i))) continue;
-        if (!seen[static_cast<size_t>(i)]) return false;
+        if (!seen[static_cast<size_t>(i)] && !KeyBindings::AddedLater(static_cast<Action>(i))) return false;
         if (next[static_cast<size_t>(i)] != kNone) codes.push_back(next[static_cast<size_t>(i)]);
     }
     std::sort(codes.begin(), codes.end());

@@ -7,11 +7,14 @@
 
 #include "engine/core/Scene.h"
 #include "engine/gui/Gui.h"
+#include "engine/gui/GuiScale.h"
 #include "engine/gui/NumberFormat.h"
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
 #include "game/flow/GameManager.h"
+#include "game/hangar/Loc.h"
 #include "game/hangar/SettingsData.h"
+#include "game/hud/GameHUD.h"
 #include "game/input/TankInput.h"
 
 namespace game {
@@ -72,7 +75,7 @@ float TouchControls::Ui() const {
 }
 
 float TouchControls::ReservedRight(float height) {
-    return TankInput::TA() ? 175 * UiFor(height) : 0;
+    return TankInput::TA() ? kColumnWidth * UiFor(height) : 0;
 }
 
 float TouchControls::Opacity() {
@@ -81,15 +84,25 @@ float TouchControls::Opacity() {
            100.0f;
 }
 
+float TouchControls::HudScale() const {
+    const float user = GetScene().System<eng::Gui>().interfaceSize;
+    return eng::GuiScale::Factor(Screen(), GetInput().PixelDensity(), user);
+}
+
+// Left of the button column (which reaches down past the fire area's top on every screen shape)
+// and above the row of consumable tiles along the bottom edge.
 Rect TouchControls::FireRect() const {
     const float u = Ui();
     const Vec2 s = Screen();
-    return Rect(s.x - 250 * u, s.y - 250 * u, 200 * u, 200 * u);
+    const float bottom = std::max(50 * u, GameHUD::kTilesRise * HudScale());
+    return Rect(s.x - (kColumnWidth + 10 + 200) * u, s.y - bottom - 200 * u, 200 * u, 200 * u);
 }
 
+// Under the battle screen's score and weather lines, which grow with the interface.
 Rect TouchControls::LeftBtn(int p) const {
     const float u = Ui();
-    return Rect(16 + static_cast<float>(p % 2) * 120 * u, 110 + static_cast<float>(p / 2) * 46 * u, 112 * u,
+    const float top = std::max(110.0f, 110 * HudScale());
+    return Rect(16 + static_cast<float>(p % 2) * 120 * u, top + static_cast<float>(p / 2) * 46 * u, 112 * u,
                 42 * u);
 }
 
@@ -105,18 +118,21 @@ bool TouchControls::InJoyZone(Vec2 g) const {
 
 bool TouchControls::InLookZone(Vec2 g) const {
     const float W = Screen().x;
-    return g.x >= 0.42f * W && g.x < W - 175 * Ui() && !FireRect().Contains(g);
+    return g.x >= 0.42f * W && g.x < W - kColumnWidth * Ui() && !FireRect().Contains(g);
 }
 
 int TouchControls::HitButton(Vec2 g) const {
     for (int i = 0; i < BtnCount(); ++i)
-        if (BtnRect(i).Contains(g)) return i;
+        if (Shown(i) && BtnRect(i).Contains(g)) return i;
     return -1;
 }
 
+// In the bottom left corner; on screens too low for it under the left grid, it rises no higher
+// than just under the grid (and no lower than the screen's edge).
 Vec2 TouchControls::IdleStickCenter() const {
-    const float u = Ui();
-    return Vec2(130 * u + 50, Screen().y - 130 * u - 50);
+    const float u = Ui(), R = JoyRadius(), H = Screen().y;
+    const float underGrid = LeftBtn(kButtons - 9).Bottom() + 8 * u + R;
+    return Vec2(130 * u + 50, std::min(std::max(H - 130 * u - 50, underGrid), H - R));
 }
 
 Action TouchControls::ButtonAction(int i) {
@@ -136,24 +152,45 @@ void TouchControls::OnButtonDown(int i) {
         actionPressed[Index(ButtonAction(i))] = true;
 }
 
+std::string TouchControls::Caption(int i) {
+    switch (i) {
+        case kSight: return Loc::T(BtnLabels[kSight], "Sight", "瞄准");
+        case kZoomIn: return Loc::T(BtnLabels[kZoomIn], "Zoom +", "放大");
+        case kZoomOut: return Loc::T(BtnLabels[kZoomOut], "Zoom −", "缩小");
+        case kMode: return Loc::T(BtnLabels[kMode], "X eng.", "X 引擎");
+        case kMap: return Loc::T(BtnLabels[kMap], "Map", "地图");
+        case kRepair: return Loc::T(BtnLabels[kRepair], "Repair", "维修");
+        case kMedkit: return Loc::T(BtnLabels[kMedkit], "Medkit", "医疗包");
+        case kExtinguisher: return Loc::T(BtnLabels[kExtinguisher], "Extinguisher", "灭火器");
+        case kShell: return Loc::T(BtnLabels[kShell], "Shell", "炮弹");
+        case kSmoke: return Loc::T(BtnLabels[kSmoke], "Smoke", "烟幕");
+        case kCockpit: return Loc::T(BtnLabels[kCockpit], "Cockpit", "驾驶舱");
+        case kAirstrike: return Loc::T(BtnLabels[kAirstrike], "Strike", "空袭");
+        case kChat: return Loc::T(BtnLabels[kChat], "Chat", "聊天");
+        case kRecon: return Loc::T(BtnLabels[kRecon], "Recon", "侦察");
+        case kKamikaze: return Loc::T(BtnLabels[kKamikaze], "Kamikaze", "自爆机");
+        default: return BtnLabels[static_cast<size_t>(i)];
+    }
+}
+
 std::string TouchControls::BtnText(int i, const GameManager* gm) {
     if (i < 0 || i >= kButtons) return {};
-    if (!gm) return BtnLabels[static_cast<size_t>(i)];
+    if (!gm) return Caption(i);
     switch (i) {
         case kAirstrike:
             if (const float cd = gm->AirstrikeCdLeft(); cd > 0.1f)
-                return fmt::format("Авиа {}с", eng::NumberFormat::Fixed(cd, 0));
-            return fmt::format("Авиа {}", gm->AirstrikesLeft());
+                return Loc::Format("Авиа {}с", "Strike {}s", "空袭 {}秒", eng::NumberFormat::Fixed(cd, 0));
+            return fmt::format("{} {}", Caption(i), gm->AirstrikesLeft());
         case kRecon:
-            if (gm->ReconActive()) return "Дрон✓";
-            if (gm->ReconReady()) return "Дрон";
-            return fmt::format("Дрон {}с", eng::NumberFormat::Fixed(gm->ReconCdLeft(), 0));
+            if (gm->ReconActive()) return Caption(i) + "✓";
+            if (gm->ReconReady()) return Caption(i);
+            return Loc::Format("Дрон {}с", "Recon {}s", "侦察 {}秒", eng::NumberFormat::Fixed(gm->ReconCdLeft(), 0));
         case kKamikaze:
             if (const float cd = gm->KamikazeCdLeft(); cd > 0.1f)
-                return fmt::format("Кмкз {}с", eng::NumberFormat::Fixed(cd, 0));
-            return fmt::format("Кмкз {}", gm->KamikazeLeft());
+                return Loc::Format("Кмкз {}с", "Kamikaze {}s", "自爆 {}秒", eng::NumberFormat::Fixed(cd, 0));
+            return Loc::Format("Кмкз {}", "Kamikaze {}", "自爆 {}", gm->KamikazeLeft());
         default:
-            return BtnLabels[static_cast<size_t>(i)];
+            return Caption(i);
     }
 }
 
@@ -162,8 +199,21 @@ void TouchControls::OnCreate() {
     guiDepth = -100;  // in front of every other screen
 }
 
+// The pause menu and its question are worked with taps on their own buttons: the layer steps
+// aside while they are up.
 bool TouchControls::Working(const GameManager* gm) const {
-    return SettingsData::TouchUI && (NetMode || (gm && gm->CurrentMode() == GameManager::Mode::Battle));
+    if (!SettingsData::TouchUI) return false;
+    if (NetMode) return true;
+    return gm && gm->CurrentMode() == GameManager::Mode::Battle && (!gm->Paused() || gm->GameOver());
+}
+
+bool TouchControls::OnlyLeaving(const GameManager* gm) {
+    return !NetMode && gm && gm->GameOver();
+}
+
+bool TouchControls::Shown(int i) const {
+    if (i < 0 || i >= BtnCount()) return false;
+    return !OnlyLeaving(GameManager::Instance()) || i == kRestart;
 }
 
 void TouchControls::Gather() {
@@ -195,12 +245,17 @@ void TouchControls::Update() {
         return;
     }
     Gather();
-    const Rect fire = FireRect();
+    // Behind the result screen only the way back to the hangar is left.
+    const bool leaving = OnlyLeaving(gm);
+    if (leaving) joyId = lookId = kNone;
+    const Rect fire = leaving ? Rect(0, 0, 0, 0) : FireRect();
 
     for (const P& p : pts) {
         if (!p.began) continue;
         if (const int h = HitButton(p.g); h >= 0) {
             OnButtonDown(h);
+        } else if (leaving) {
+            continue;
         } else if (fire.Contains(p.g)) {
             FireDown = true;
         } else if (joyId == kNone && InJoyZone(p.g)) {
@@ -289,6 +344,15 @@ void TouchControls::Circle(eng::Gui& gui, Vec2 center, float radius, Color c) co
     gui.Fill(Rect(center.x - radius, center.y - radius, 2 * radius, 2 * radius), Faded(c));
 }
 
+void TouchControls::Outline(eng::Gui& gui, Vec2 center, float radius, float width, Color c) const {
+    const Rect r(center.x - radius, center.y - radius, 2 * radius, 2 * radius);
+    c = Faded(c);
+    gui.Fill(Rect(r.x, r.y, r.width, width), c);
+    gui.Fill(Rect(r.x, r.Bottom() - width, r.width, width), c);
+    gui.Fill(Rect(r.x, r.y + width, width, r.height - 2 * width), c);
+    gui.Fill(Rect(r.Right() - width, r.y + width, width, r.height - 2 * width), c);
+}
+
 void TouchControls::OnGUI() {
     eng::Gui& gui = GetScene().System<eng::Gui>();
     if (DebugTouch) DrawDebug(gui);
@@ -310,24 +374,47 @@ void TouchControls::OnGUI() {
     const Color text(1, 1, 1, std::max(0.75f, Opacity()));
     btnStyle.SetTextColor(text);
 
+    if (OnlyLeaving(gm)) {
+        // The result screen: its "R" line names this button.
+        const Rect r = BtnRect(kRestart);
+        gui.Fill(r, Faded(Color(1, 1, 1, 0.32f)));
+        gui.TapTarget(r, BtnText(kRestart, gm), btnStyle);
+        return;
+    }
+
     const float R = JoyRadius();
     const bool held = joyId != kNone;
     const Vec2 ring = held ? joyOrigin : IdleStickCenter();
     const Vec2 knob = held ? joyKnob : ring;
-    Circle(gui, ring, R, Color(1, 1, 1, 0.22f));
-    Circle(gui, knob, kKnobRadius * u, Color(1, 1, 1, held ? 0.45f : 0.3f));
-    if (!held) gui.Box(Rect(ring.x - R, ring.y - R - 30 * u, 2 * R, 26 * u), "движение", btnStyle);
+    if (held) {
+        Circle(gui, ring, R, Color(1, 1, 1, 0.22f));
+        Circle(gui, knob, kKnobRadius * u, Color(1, 1, 1, 0.45f));
+    } else {
+        // Resting over the module panel and the bars: outlines, which leave them readable.
+        Outline(gui, ring, R, 2 * u, Color(1, 1, 1, 0.5f));
+        Outline(gui, knob, kKnobRadius * u, 2 * u, Color(1, 1, 1, 0.6f));
+    }
+    // Beside the ring, level with the knob: above it lie the chat lines and the module panel's
+    // title, below it the panel's own lines.
+    if (!held) {
+        eng::GuiStyle side = btnStyle;
+        side.alignment = eng::TextAnchor::MiddleLeft;
+        side.wordWrap = false;
+        gui.Box(Rect(ring.x + R + 8 * u, ring.y - 13 * u, 160 * u, 26 * u), Loc::T("движение", "move", "移动"), side);
+    }
 
     const Rect fire = FireRect();
     gui.Fill(fire, Faded(FireHeld ? Color(1, 0.4f, 0.2f, 0.8f) : Color(1, 0.3f, 0.2f, 0.55f)));
-    gui.Box(fire, "ОГОНЬ", btnStyle);
+    gui.TapTarget(fire, Loc::T("ОГОНЬ", "FIRE", "开火"), btnStyle);
 
     for (int i = 0; i < BtnCount(); ++i) {
         const Rect r = BtnRect(i);
         gui.Fill(r, Faded(Color(1, 1, 1, 0.32f)));
-        gui.Box(r, BtnText(i, gm), btnStyle);
+        gui.TapTarget(r, BtnText(i, gm), btnStyle);
     }
-    gui.Box(Rect(s.x / 2 - 160 * u, 50, 320 * u, 24 * u), "перетаскивание — наводка", btnStyle);
+    // Under the clock and the mode's objective line.
+    gui.Box(Rect(s.x / 2 - 160 * u, kHintTop * HudScale(), 320 * u, 24 * u),
+            Loc::T("перетаскивание — наводка", "drag — aim", "拖动 — 瞄准"), btnStyle);
 }
 
 void TouchControls::DrawDebug(eng::Gui& gui) {

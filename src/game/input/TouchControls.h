@@ -46,6 +46,9 @@ public:
     static constexpr int kNetButtons = 3;  // sight and zoom only
     static constexpr float kZoomPerFrame = 0.03f;
     static constexpr float kKnobRadius = 52;  // times u
+    static constexpr float kColumnWidth = 175;  // the right column's strip, times u
+    // The hint line starts this many interface pixels low, under the clock and the objective line.
+    static constexpr float kHintTop = 96;
 
     float MoveV = 0, MoveH = 0;  // stick deflection, -1 to 1; dragging up drives forward
     float LookX = 0, LookY = 0;  // look drag this frame, right and up positive
@@ -92,8 +95,16 @@ public:
     void OnButtonDown(int i);
     // The action behind button i.
     static Action ButtonAction(int i);
-    // The caption of button i, with the strike counters while a game state exists.
+    // The caption of button i in the interface language, with the strike counters while a game
+    // state exists.
     static std::string BtnText(int i, const GameManager* gm);
+    // Button i's fixed caption in the interface language.
+    static std::string Caption(int i);
+    // Whether button i is there: behind the result screen only the way back to the hangar is.
+    bool Shown(int i) const;
+    // The battle screen's interface scale (eng::GuiScale), which the left grid and the fire area
+    // keep clear of the HUD by.
+    float HudScale() const;
 
     // The driving, aiming, zoom, fire and sight controls, all or nothing while touch is in force.
     bool Claims(Action a) const override;
@@ -106,10 +117,15 @@ public:
     void OnGUI() override;
 
 private:
-    // Drawing is on and so is the control: the setting is on and a battle or the arena is there.
+    // Drawing is on and so is the control: the setting is on and a battle (not paused) or the arena
+    // is there.
     bool Working(const GameManager* gm) const;
+    // The battle is over: only the restart button is left, no stick, fire or look drag.
+    static bool OnlyLeaving(const GameManager* gm);
     void Gather();
     void Circle(eng::Gui& gui, eng::Vec2 center, float radius, eng::Color c) const;
+    // The square Circle fills, as a frame `width` pixels thick.
+    void Outline(eng::Gui& gui, eng::Vec2 center, float radius, float width, eng::Color c) const;
     void DrawDebug(eng::Gui& gui);
     eng::Vec2 Screen() const;
 

@@ -219,7 +219,7 @@ eng::SceneObject* MapBuilder::GroundPatch(eng::Scene& scene, Vec3 center, float 
     t.SetPosition(Vec3(center.x, Height(center.x, center.z) + 0.06f, center.z));
     t.SetLocalScale(Vec3(2 * radius, 0.05f, 2 * radius));
     disc->Get<eng::MeshRenderer>()->SetMaterial(Mats::Lit(color));
-    SpeedPatches.push_back({center, radius, speedMul});
+    SpeedPatches.push_back({center, radius, speedMul, color});
     return disc;
 }
 
@@ -253,6 +253,7 @@ void MapBuilder::BuildBorder(eng::Scene& scene) {
 }
 
 void MapBuilder::Build(eng::Scene& scene) {
+    ++builds;
     Bushes.clear();
     SpeedPatches.clear();
     BuildTerrain(scene);

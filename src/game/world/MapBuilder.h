@@ -31,6 +31,7 @@ public:
         eng::Vec3 center;  // only x and z are used
         float radius;
         float mul;
+        eng::Color color{0.5f, 0.5f, 0.5f, 1};  // as drawn on the ground
     };
 
     // Base points of the bushes and the ground patches of the map last built; emptied at the start
@@ -58,6 +59,9 @@ public:
     // The layout drawn by the last Build (0 forest and factory, 1 city, 2 rocks, 3 containers,
     // 4 desert), or -1 before the first.
     static int LastLayout() { return lastLayout; }
+    // How many maps have been built in this process: a picture of the map stays valid while this
+    // does not change.
+    static int Builds() { return builds; }
 
     // The terrain's drawn tiles: TerrainTiles x TerrainTiles children "TerrainTile" of "Terrain",
     // each with coarser meshes for the distance.
@@ -74,6 +78,7 @@ private:
     static void Wall(eng::Scene& scene, eng::Vec3 pos, eng::Vec3 size);
 
     static inline int lastLayout = -1;
+    static inline int builds = 0;
 };
 
 }  // namespace game

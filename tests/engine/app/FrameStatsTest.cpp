@@ -57,11 +57,11 @@ TEST(StatsOverlay, F3ShowsAndHidesThePanel) {
     sim.Step(2);
     EXPECT_FALSE(overlay->shown);
     EXPECT_TRUE(gui.DrawList().Commands().empty());
-    sim.TapKey(StatsOverlay::ToggleKey);
+    sim.TapKey(StatsOverlay::DefaultKey);
     sim.Step();
     EXPECT_TRUE(overlay->shown);
     EXPECT_FALSE(gui.DrawList().Commands().empty());
-    sim.TapKey(StatsOverlay::ToggleKey);
+    sim.TapKey(StatsOverlay::DefaultKey);
     sim.Step();
     EXPECT_FALSE(overlay->shown);
     EXPECT_TRUE(gui.DrawList().Commands().empty());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "GuiTestScript.h"
 #include "engine/gui/GlyphAtlas.h"
@@ -247,6 +248,68 @@ TEST_F(GuiDraw, ScaledTextIsSetAtItsScreenSize) {
     style.fontSize = 14;
     EXPECT_NEAR(gui.CalcSize(style, "Урон: 125–190").x * 2, at28.x, 1e-3f);
     gui.SetMatrix(Mat3(1.0f));
+}
+
+// The colour a point shows: every plain fill covering it, in drawing order, blended over `under`.
+Color SeenAt(const GuiDrawList& list, Vec2 p, Color under) {
+    const auto& v = list.Vertices();
+    Color c = under;
+    for (size_t q = 0; q + 3 < v.size(); q += 4) {
+        if (!IsWhiteTexel(v[q])) continue;
+        Box2 b;
+        for (size_t k = q; k < q + 4; ++k) b.Add({v[k].x, v[k].y});
+        if (p.x < b.lo.x || p.x >= b.hi.x || p.y < b.lo.y || p.y >= b.hi.y) continue;
+        const uint32_t packed = v[q].color;
+        const Color f((packed & 0xff) / 255.0f, ((packed >> 8) & 0xff) / 255.0f, ((packed >> 16) & 0xff) / 255.0f,
+                      (packed >> 24) / 255.0f);
+        c = Color::Lerp(c, Color(f.r, f.g, f.b, 1), f.a);
+    }
+    return c;
+}
+
+// Contrast ratio of two opaque colours after the web's accessibility rules (1 to 21).
+float Contrast(Color a, Color b) {
+    const auto luminance = [](Color c) {
+        const auto lin = [](float x) { return x <= 0.04045f ? x / 12.92f : std::pow((x + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+    };
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// A scroll bar's thumb and a slider's thumb stand out from their tracks on a dark panel (3:1 at
+// least, the rule for parts of a control), resting, under the mouse and while dragged.
+TEST_F(GuiDraw, ThumbsStandOutFromTheirTracks) {
+    const Color panel(0.06f, 0.07f, 0.08f, 1);
+    const Rect view(100, 100, 300, 200), slider(100, 400, 300, 20);
+    float value = 0.5f;
+    AddScript(sim, [&](Gui& gui) {
+        gui.Fill(Rect(0, 0, 1280, 720), panel);
+        gui.BeginScrollView(view, Vec2(0), Rect(0, 0, 280, 1000));
+        gui.EndScrollView();
+        value = gui.HorizontalSlider(slider, value, 0, 1);
+    });
+    // The scroll view's bar runs down its right edge, its thumb at the top (a fifth of the track).
+    const Vec2 thumb(view.Right() - 6, view.y + 20), track(view.Right() - 6, view.y + 150);
+    const Vec2 knob(slider.Center()), groove(slider.x + 40, slider.Center().y);
+    const auto check = [&](const char* state) {
+        EXPECT_GE(Contrast(SeenAt(List(), thumb, panel), SeenAt(List(), track, panel)), 3.0f) << "scroll bar, " << state;
+        EXPECT_GE(Contrast(SeenAt(List(), knob, panel), SeenAt(List(), groove, panel)), 3.0f) << "slider, " << state;
+    };
+    sim.Step();
+    check("resting");
+    sim.MoveMouse(test::ToScreen(sim, thumb));
+    sim.Step();
+    check("under the mouse (scroll bar)");
+    sim.MoveMouse(test::ToScreen(sim, knob));
+    sim.Step();
+    check("under the mouse (slider)");
+    sim.PressMouse(MouseButton::Left);
+    sim.Step();
+    sim.Step();
+    check("dragged (slider)");
+    sim.ReleaseMouse(MouseButton::Left);
+    sim.Step();
 }
 
 TEST(GuiScaleTest, FactorFollowsTheHeightTheDensityAndTheSetting) {

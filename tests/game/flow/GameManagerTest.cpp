@@ -6,10 +6,12 @@
 #include "../TempPrefs.h"
 #include "GameManagerPeer.h"
 #include "engine/app/Sim.h"
+#include "engine/app/StatsOverlay.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameState.h"
 #include "game/flow/TankRegistry.h"
+#include "game/input/KeyBindings.h"
 #include "game/tank/Health.h"
 #include "game/world/MapBuilder.h"
 
@@ -67,6 +69,23 @@ TEST_F(GameManagerTest, BootCreatesOneGameStateAndEntersTheHangar) {
     GameBootstrap::Boot(sim.GetScene());
     EXPECT_EQ(sim.GetScene().FindAll<GameManager>().size(), 1u);
     EXPECT_EQ(sim.GetScene().ObjectCount(), hangarObjects) << "a second boot builds nothing";
+}
+
+TEST_F(GameManagerTest, FrameStatisticsFollowTheirRebindableAction) {
+    Boot();
+    auto* overlay = sim.GetScene().FindObject("GameManager")->Get<eng::StatsOverlay>();
+    ASSERT_NE(overlay, nullptr);
+    sim.TapKey(eng::Key::F1 + 2);
+    sim.Step();
+    EXPECT_TRUE(overlay->shown) << "F3 by default";
+    ASSERT_EQ(KeyBindings::Rebind(Action::FrameStats, 0, 'k'), std::nullopt);
+    sim.TapKey(eng::Key::F1 + 2);
+    sim.Step();
+    EXPECT_TRUE(overlay->shown) << "F3 no longer toggles it";
+    sim.TapKey('k');
+    sim.Step();
+    EXPECT_FALSE(overlay->shown);
+    KeyBindings::ResetToDefaults();
 }
 
 TEST_F(GameManagerTest, ABattleRequestStartsOnTheNextFrameAtTheMapCentre) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "HudBattle.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/render/Camera.h"
@@ -24,7 +26,7 @@ protected:
     // Number of enemy squares on the minimap.
     int EnemyBlips() {
         std::vector<GameHUD::Blip> blips;
-        GameHUD::MinimapBlips(*gm, 1000, 180, blips);
+        GameHUD::MinimapBlips(*gm, eng::Rect(1000, 12, 180, 180), blips);
         int n = 0;
         for (const auto& b : blips) n += b.size == 5 && b.color.r == 1;
         return n;
@@ -105,7 +107,7 @@ TEST_F(GameHUDTest, BlindPlayerSeesOnlyNearEnemiesUnlessTheDroneReveals) {
         EXPECT_EQ(EnemyBlips(), 1) << "the enemy at 41 m is gone, the one at 39 m stays";
     }
     std::vector<GameHUD::Blip> blips;
-    GameHUD::MinimapBlips(*gm, 1000, 180, blips);
+    GameHUD::MinimapBlips(*gm, eng::Rect(1000, 12, 180, 180), blips);
     ASSERT_EQ(blips.size(), 3u) << "own tank, the near enemy and the far ally";
 
     gm->TryRecon();
@@ -122,15 +124,28 @@ TEST_F(GameHUDTest, MinimapPlacesTanksOnThePlayableSquareNorthUp) {
     far->GetTransform().SetPosition({-300, 0, -300});
     TankAt(Team::Enemy, {5, 0, 5})->current = 0;
     std::vector<GameHUD::Blip> blips;
-    GameHUD::MinimapBlips(*gm, 1000, 200, blips);
+    GameHUD::MinimapBlips(*gm, eng::Rect(1000, 12, 200, 200), blips);
     ASSERT_EQ(blips.size(), 3u) << "a destroyed tank has no square";
-    EXPECT_EQ(blips[0].size, 7) << "the player's own square";
+    EXPECT_TRUE(blips[0].own) << "the player's own arrow";
+    EXPECT_FALSE(blips[1].own);
     EXPECT_NEAR(blips[0].centre.x, 1100, 0.01f);
     EXPECT_NEAR(blips[0].centre.y, 112, 0.01f);
     EXPECT_NEAR(blips[1].centre.x, 1150, 0.01f);
     EXPECT_NEAR(blips[1].centre.y, 12, 0.01f) << "north edge at the top";
     EXPECT_NEAR(blips[2].centre.x, 1000, 0.01f) << "clamped to the map's corner";
     EXPECT_NEAR(blips[2].centre.y, 212, 0.01f);
+
+    // The player's arrow points along the hull, in degrees clockwise from north.
+    const struct {
+        float yaw, heading;
+    } facings[] = {{0, 0}, {90, 90}, {180, 180}, {-45, -45}, {-135, -135}};
+    for (const auto& f : facings) {
+        gm->PlayerTransform()->SetEulerAngles({0, f.yaw, 0});
+        GameHUD::MinimapBlips(*gm, eng::Rect(1000, 12, 200, 200), blips);
+        ASSERT_TRUE(blips[0].own);
+        const float diff = std::remainder(blips[0].heading - f.heading, 360.0f);
+        EXPECT_NEAR(diff, 0, 0.1f) << "hull yaw " << f.yaw;
+    }
 }
 
 TEST_F(GameHUDTest, GunAimMarkerFollowsTheMuzzleAndHidesBehindTheCamera) {

@@ -25,6 +25,7 @@
 #include "game/hangar/Nicknames.h"
 #include "game/hangar/SettingsData.h"
 #include "game/hud/ChatHUD.h"
+#include "game/hud/GameHUD.h"
 #include "game/tank/TankStats.h"
 
 namespace game {
@@ -64,10 +65,11 @@ protected:
         TankRegistry::Clear();
         TempPrefs::TearDown();
     }
-    // A garage with a clan, both premium tanks and money for everything, in `lang`.
-    void Boot(int lang) {
+    // A garage with a clan, both premium tanks and money for everything, in `lang`, with the touch
+    // layer on or off.
+    void Boot(int lang, bool touch = false) {
         WriteFile("{" + kMigrated + R"(, "coins": 50000, "xp": 50000, "gold": 5000, "set_lang": )" +
-                  std::to_string(lang) +
+                  std::to_string(lang) + R"(, "set_touch": )" + (touch ? "1" : "0") +
                   R"(, "prem_owned": "20;21", "clan_has": 1, "clan_tag": "WOLF", "clan_name": "Wolves",)"
                   R"( "clan_color": 6})");
         sim.GetInput().SetScreenSize({GetParam().w, GetParam().h});
@@ -76,6 +78,9 @@ protected:
         ui = sim.GetScene().Find<HangarUI>();
         ASSERT_NE(ui, nullptr);
         for (int i = 0; i < GarageData::TankCount(); ++i) names.push_back(TankStats::All[static_cast<size_t>(i)]->display);
+        // The tanks lent for Destroy and the hunted's role are named too.
+        names.push_back(TankStats::DINO.display);
+        names.push_back(TankStats::X47.display);
         for (const char* n : Nicknames::Pool) names.push_back(n);
         names.push_back(GarageData::PlayerName);
         names.push_back("Русский");  // the language's own name on its button
@@ -112,8 +117,9 @@ protected:
                 if (rec->rect.width <= 0 || rec->rect.height <= 0) continue;  // scrolled away
                 items.push_back({rec->rect, rec});
             }
-            if (rec->kind == Kind::Button && rec->ink.width > 0 && rec->ink.height > 0)
+            if (rec->kind == Kind::Button && rec->ink.width > 0 && rec->ink.height > 0) {
                 EXPECT_TRUE(Inside(rec->ink, rec->rect, 1)) << where << ": text runs out of its button: " << rec->text;
+            }
         }
         int texts = 0;
         for (const Item& it : items) texts += it.rec->kind == Kind::Text;
@@ -146,8 +152,13 @@ protected:
         sim.StepSeconds(0.3);
     }
 
-    // Every hangar screen, then a battle in progress, paused, asking and over.
+    // Every hangar screen, then the battles.
     void Walk() {
+        WalkHangar();
+        WalkBattles();
+    }
+
+    void WalkHangar() {
         const std::string mode = Loc::T("Режим", "Mode", "模式") + ":";
         for (int i = 0; i < 4; ++i) probe.Press(mode);  // the hunt: its role button shows
         Check("hangar");
@@ -163,15 +174,24 @@ protected:
         sim.Step();
         sim.GetInput().AddScroll(-30);
         Check("settings, scrolled down");
+    }
 
+    // A battle in progress, paused, asking and over, in two modes; then an artillery battle.
+    void WalkBattles() {
         GameManager* gm = GameManager::Instance();
         ASSERT_NE(gm, nullptr);
-        for (GameManager::GameMode m : {GameManager::GameMode::TeamBattle, GameManager::GameMode::CaptureFlag}) {
+        for (GameManager::GameMode m : {GameManager::GameMode::TeamBattle, GameManager::GameMode::CaptureFlag,
+                                        GameManager::GameMode::Destroy, GameManager::GameMode::Convoy}) {
             gm->RequestBattle(m);
             sim.Step(3);
             ASSERT_TRUE(gm->IsPlaying());
             for (int i = 0; i < 6; ++i) ChatHUD::QuickSend();
             Check(fmt::format("battle {}", static_cast<int>(m)));
+            // The big map and its caption beside the task line, the key help and the chat.
+            sim.TapKey('m');
+            ASSERT_TRUE(GameHUD::Instance() && GameHUD::Instance()->bigMap);
+            Check(fmt::format("battle {}, big map", static_cast<int>(m)));
+            sim.TapKey('m');
             sim.TapKey(eng::Key::Escape);
             Check("pause");
             sim.TapKey('r');
@@ -204,6 +224,24 @@ TEST_P(ScreenLayout, EnglishAndChineseLeaveNoRussianAndNothingOverlaps) {
         SCOPED_TRACE(lang);
         Boot(lang);
         if (HasFatalFailure()) return;
+        Walk();
+        TearDown();
+        SetUp();
+        names.clear();
+    }
+}
+
+// With the touch layer on, its buttons, fire area and captions keep clear of the hangar's and the
+// battle screen's texts and buttons, in every language. A 576-pixel-high window is left out: the
+// touch layer does not shrink below its 720-pixel size, and its left grid, the chat lines and the
+// module panel do not all fit one above the other there.
+TEST_P(ScreenLayout, TouchLayerKeepsClearOfEverything) {
+    if (GetParam().h < 720) GTEST_SKIP() << "the touch layer is laid out for 720 pixels high and up";
+    for (int lang : {0, 1, 2}) {
+        SCOPED_TRACE(lang);
+        Boot(lang, true);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(SettingsData::TouchUI);
         Walk();
         TearDown();
         SetUp();

@@ -8,6 +8,7 @@
 
 #include "../TempPrefs.h"
 #include "engine/app/Sim.h"
+#include "engine/app/StatsOverlay.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -55,6 +56,7 @@ TEST_F(ActionEffects, EveryActionOnANewKeyReachesItsEffectInABattle) {
     auto& gun = *tank.Get<TurretController>();
     auto& kit = *tank.Get<Consumables>();
     drive.engineModes = true;
+    const auto& stats = *sim.GetScene().FindObject("GameManager")->Get<eng::StatsOverlay>();
 
     // Keys no action has by default, one per button action, in the table's order.
     const std::string pool = "fhijklopquyze56789";
@@ -102,6 +104,7 @@ TEST_F(ActionEffects, EveryActionOnANewKeyReachesItsEffectInABattle) {
         {Action::Kamikaze, [&] { return static_cast<float>(gm.KamikazeLeft()); }, -1},
         {Action::Map, [&] { return GameHUD::Instance()->bigMap ? 1.0f : 0.0f; }, 0},
         {Action::Chat, [&] { return static_cast<float>(ChatHUD::Instance()->QuickIndex()); }, +1},
+        {Action::FrameStats, [&] { return stats.shown ? 1.0f : 0.0f; }, 0},
         {Action::Pause, [&] { return gm.Paused() ? 1.0f : 0.0f; }, +1},
         // A running battle asks before it is left: it pauses with the question (resumed first).
         {Action::BackToHangar, [&] { return gm.Paused() && gm.CurrentMode() == GameManager::Mode::Battle ? 1.0f : 0.0f; },

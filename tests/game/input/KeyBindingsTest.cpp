@@ -68,6 +68,7 @@ TEST_F(KeyBindingsTest, DefaultsAreTheGamesKeysEachForOneAction) {
         {Key::Tab, Action::Scoreboard},
         {Key::Escape, Action::Pause},
         {'r', Action::BackToHangar},
+        {Key::F1 + 2, Action::FrameStats},
     };
     for (const auto& [code, action] : keys)
         EXPECT_EQ(PressedBy(code), std::vector<Action>{action}) << KeyBindings::CodeName(code);
@@ -146,6 +147,21 @@ TEST_F(KeyBindingsTest, SavedTableLoadsBackAndABadOneFallsBackToTheDefaults) {
         std::string(saved).replace(saved.find("map:107"), 7, "map:1x"),
         std::string(saved).replace(saved.find("map:107,0"), 9, "map:107"),
     };
+    // A table saved before the frame statistics had an action still loads: the action takes F3,
+    // or no key where the player had given F3 to something else.
+    const auto without = [](std::string table) {
+        const size_t at = table.find(";stats:");
+        return at == std::string::npos ? table : table.erase(at, table.find(';', at + 1) - at);
+    };
+    ASSERT_TRUE(KeyBindings::Load(without(saved)));
+    EXPECT_EQ(KeyBindings::Get(Action::Map, 0), 'k');
+    EXPECT_EQ(KeyBindings::Get(Action::FrameStats, 0), Key::F1 + 2);
+    KeyBindings::Rebind(Action::Chat, 1, Key::F1 + 2);
+    ASSERT_TRUE(KeyBindings::Load(without(KeyBindings::Serialize())));
+    EXPECT_EQ(KeyBindings::Get(Action::Chat, 1), Key::F1 + 2);
+    EXPECT_EQ(KeyBindings::Get(Action::FrameStats, 0), KeyBindings::kNone);
+    KeyBindings::ResetToDefaults();
+
     for (const std::string& table : bad) {
         KeyBindings::Rebind(Action::Map, 0, 'k');
         EXPECT_FALSE(KeyBindings::Load(table)) << table;

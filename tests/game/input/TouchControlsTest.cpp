@@ -84,13 +84,17 @@ protected:
 TEST_F(TouchLayer, LayoutFollowsTheScreenHeightAndTheSizeSetting) {
     ScreenSize(2560, 1440);
     EXPECT_FLOAT_EQ(touch->Ui(), 2);
-    EXPECT_EQ(touch->FireRect(), Rect(2560 - 500, 1440 - 500, 400, 400)) << "100 px from the right and bottom";
+    // Left of the column's 350-pixel strip with a 20-pixel gap, over the HUD's tiles (64 interface
+    // pixels at scale 2).
+    EXPECT_EQ(touch->FireRect(), Rect(2560 - 350 - 20 - 400, 1440 - 128 - 400, 400, 400));
     EXPECT_FLOAT_EQ(touch->JoyRadius(), 260);
     EXPECT_EQ(touch->BtnRect(3), Rect(2560 - 340, (60 + 58 * 3) * 2, 310, 100));
-    EXPECT_EQ(touch->BtnRect(11), Rect(16 + 240, 110 + 92, 224, 84)) << "left grid, stack position 3";
+    EXPECT_EQ(touch->BtnRect(11), Rect(16 + 240, 220 + 92, 224, 84))
+        << "left grid, stack position 3, under the status lines drawn at scale 2";
 
     ScreenSize(1000, 600);
     EXPECT_FLOAT_EQ(touch->Ui(), 1) << "u never goes below 1";
+    EXPECT_FLOAT_EQ(touch->LeftBtn(0).y, 110) << "nor does the grid rise above 110 pixels";
     ScreenSize(4000, 3000);
     EXPECT_FLOAT_EQ(touch->Ui(), 3) << "nor above 3";
 
@@ -380,6 +384,42 @@ TEST_F(TouchButtonsInBattle, ButtonsTriggerTheirActions) {
     Tap(8);
     EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Battle) << "R asks before the battle is left";
     EXPECT_TRUE(gm->Paused()) << "with the pause menu's question";
+}
+
+// The pause menu is worked by tapping its own buttons: the layer neither draws nor acts behind
+// it. Behind the result screen only the R button is left, and it leaves.
+TEST_F(TouchButtonsInBattle, StepsAsideWhilePausedAndLeavesOnlyRAtTheEnd) {
+    ASSERT_NE(touch, nullptr);
+    const auto chatLines = [] { return ChatHUD::Instance()->Log().size(); };
+    size_t lines = chatLines();
+    Tap(13);
+    ASSERT_EQ(chatLines(), lines + 1) << "the chat button works in a running battle";
+
+    Tap(8);
+    ASSERT_TRUE(gm->Paused());
+    lines = chatLines();
+    Tap(13);
+    EXPECT_EQ(chatLines(), lines) << "no chat from under the pause menu";
+    fingers.Down(7, touch->FireRect().Center());
+    sim.Step();
+    EXPECT_FALSE(touch->FireHeld);
+    fingers.Up(7);
+    sim.Step();
+    gm->Resume();
+
+    GameManagerTestPeer::EndBattle(*gm, true, 200, "ПОБЕДА!");
+    ASSERT_TRUE(gm->GameOver());
+    EXPECT_EQ(touch->HitButton(touch->BtnRect(13).Center()), -1);
+    lines = chatLines();
+    Tap(13);
+    EXPECT_EQ(chatLines(), lines);
+    fingers.Down(7, touch->FireRect().Center());
+    sim.Step();
+    EXPECT_FALSE(touch->FireHeld) << "no fire area on the result screen";
+    fingers.Up(7);
+    sim.Step();
+    Tap(8);
+    EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Hangar) << "R leaves the result screen";
 }
 
 }  // namespace
