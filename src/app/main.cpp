@@ -10,6 +10,7 @@
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
 #include "game/input/TouchControls.h"
+#include "game/net/NetBot.h"
 #include "game/net/NetGame.h"
 #include "game/world/SceneFactory.h"
 
@@ -57,8 +58,10 @@ int main(int argc, char** argv) {
     // online arena and back) boot into the hangar as usual.
     bool battleRequested = false;
     const bool autopilot = parsed.options.autopilot;
-    return eng::App::Run(parsed.options, [battle, battleRequested, autopilot](eng::Scene& scene) mutable {
+    const auto bot = game::NetBot::ParseMode(parsed.options.bot);
+    return eng::App::Run(parsed.options, [battle, battleRequested, autopilot, bot](eng::Scene& scene) mutable {
         game::GameBootstrap::Boot(scene);
+        if (bot && game::NetGame::Active) game::NetBot::Install(scene, *bot);
         if (GameManager* gm = GameManager::Instance()) gm->autopilot = autopilot;
         if (battle && !battleRequested) {
             if (GameManager* gm = GameManager::Instance()) gm->RequestBattle(*battle);

@@ -77,7 +77,7 @@ TEST(Server, StartsAndStopsCleanlyOnSigterm) {
     if (pid == 0) {
         FILE* f = freopen(log.c_str(), "w", stdout);
         (void)f;
-        execl(BRONYA_SERVER_EXE, BRONYA_SERVER_EXE, "--bind", "127.0.0.1", "--port", "17777", nullptr);
+        execl(BRONYA_SERVER_EXE, BRONYA_SERVER_EXE, "--bind", "127.0.0.1", "--port", "0", nullptr);
         _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

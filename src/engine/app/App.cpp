@@ -137,7 +137,9 @@ int App::Run(const AppOptions& options, const std::function<void(Scene&)>& boot)
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    const bool paced = options.headless && options.frames < 0;
+    // Headless frames follow the clock when the run has no end of its own, and always online,
+    // where the server's clock rules (fire intervals, driving speed).
+    const bool paced = options.headless && (options.frames < 0 || !options.server.empty());
     FramePacer pacer;
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (StopRequested()) return StopBySignal("in the main loop");

@@ -53,6 +53,9 @@ struct Option {
     std::string help;
     // Stores the value (empty for a flag); returns why it was refused, empty when taken.
     std::function<std::string(Options&, const std::string&)> take;
+    // Set when the value may be left out (shown as [VALUE]): `take` then gets this one. A
+    // following argument that starts with '-' is the next option, not the value.
+    const char* whenAbsent = nullptr;
 };
 
 template <typename Options>
@@ -110,6 +113,10 @@ Parsed<Options> Parse(const OptionTable<Options>& table, const std::vector<std::
             row->take(r.options, "");
             continue;
         }
+        if (row->whenAbsent && (i + 1 >= args.size() || args[i + 1].starts_with("-"))) {
+            row->take(r.options, row->whenAbsent);
+            continue;
+        }
         if (i + 1 >= args.size()) return fail(fmt::format("option {} needs a value ({})", a, row->value));
         const std::string& value = args[++i];
         if (std::string why = row->take(r.options, value); !why.empty())
@@ -129,8 +136,10 @@ std::vector<std::string> Names(const OptionTable<Options>& table) {
 template <typename Options>
 std::string Usage(const OptionTable<Options>& table, const std::string& program) {
     std::string text = fmt::format("usage: {} [options]\n", program);
-    for (const auto& o : table)
-        text += fmt::format("  {:<22} {}\n", o.value.empty() ? o.name : o.name + " " + o.value, o.help);
+    for (const auto& o : table) {
+        const std::string value = o.whenAbsent ? "[" + o.value + "]" : o.value;
+        text += fmt::format("  {:<22} {}\n", value.empty() ? o.name : o.name + " " + value, o.help);
+    }
     text += fmt::format("  {:<22} {}\n", "--help", "print this text and exit");
     return text;
 }
@@ -170,6 +179,15 @@ const OptionTable<AppOptions>& AppTable() {
         Flag("--offscreen", "render without a display (for screenshots and images)", &O::offscreen),
         Text("--battle", "MODE", "start a battle of this mode right away", &O::battle),
         Flag("--autopilot", "the computer drives, aims and fires the player's tank", &O::autopilot),
+        {"--bot", "MODE",
+         "online, the computer plays this client's tank: wander (the default) drives about and fires now "
+         "and then, hunt goes for the nearest tank",
+         [](O& o, const std::string& v) {
+             if (v != "wander" && v != "hunt") return std::string("expected wander or hunt");
+             o.bot = v;
+             return std::string();
+         },
+         "wander"},
         {"--seed", "N", "seed the random generator (0 to 2^64-1)",
          [](O& o, const std::string& v) {
              uint64_t s = 0;
@@ -213,8 +231,11 @@ const OptionTable<ServerOptions>& ServerTable() {
              o.bind = v;
              return std::string();
          }},
-        Int("--port", "N", fmt::format("UDP port (default {})", kDefaultArenaPort), &O::port, 1, 65535),
+        Int("--port", "N", fmt::format("UDP port, 0 for any free one (default {})", kDefaultArenaPort), &O::port, 0,
+            65535),
         Int("--max-players", "N", "most players at once, 1 to 64 (default 16)", &O::maxPlayers, 1, 64),
+        Int("--status-every", "N", "seconds between status lines in the log, 1 to 3600 (default 60)",
+            &O::statusSeconds, 1, 3600),
         Text("--data-dir", "DIR", "where server data is kept (a directory)", &O::dataDir),
         Int("--frames", "N", "stop after N fixed steps", &O::frames, 0, 1'000'000'000),
     };
@@ -265,6 +286,9 @@ Parsed<AppOptions> ParseAppOptions(const std::vector<std::string>& args) {
     } else if (o.headless && !o.renderIcon.empty()) {
         r.ok = false;
         r.error = "--render-icon needs a rendered frame: use --offscreen instead of --headless";
+    } else if (!o.bot.empty() && o.server.empty()) {
+        r.ok = false;
+        r.error = "--bot plays in an online arena: give --server HOST[:PORT] too";
     } else if (o.iconSize && o.renderIcon.empty()) {
         r.ok = false;
         r.error = "--size sets the side of the --render-icon picture: give --render-icon FILE too";

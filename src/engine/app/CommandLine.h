@@ -37,6 +37,7 @@ struct AppOptions {
     int serverPort = kDefaultArenaPort;
     std::string battle;  // battle mode to start right after the hangar, by name
     bool autopilot = false;  // the computer plays the player's tank
+    std::string bot;         // online bot: "wander" or "hunt"; empty for a player
     std::optional<uint64_t> seed;
     std::string screenshot;  // PNG of the last frame
     bool debugTouch = false;  // draw the touch layer's diagnostic overlay
@@ -49,8 +50,9 @@ struct AppOptions {
 // Options of the dedicated server.
 struct ServerOptions {
     std::string bind = "0.0.0.0";
-    int port = kDefaultArenaPort;
+    int port = kDefaultArenaPort;  // 0: any free port (the log names it)
     int maxPlayers = 16;
+    int statusSeconds = 60;  // between two status lines in the log
     int frames = -1;  // stop after this many fixed steps (tests); -1 runs until a signal
     std::string dataDir;
 };

@@ -11,6 +11,8 @@
 namespace eng {
 
 AudioSystem::AudioSystem(Scene& scene) : SceneSystem(scene) {
+    // A run without a picture (headless: a bot, a tool) has no one listening either.
+    if (!scene.HasPicture()) return;
     std::string reason;
     device = AudioDevice::Open(reason);
     if (device)

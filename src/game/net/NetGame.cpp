@@ -31,10 +31,11 @@ namespace game {
 
 namespace {
 
-// The dedicated server's one-line status every minute: players and traffic per second.
+// The dedicated server's one-line status every `interval` seconds (a minute by default): players
+// and traffic per second.
 class ServerStatusLog : public eng::Component {
 public:
-    static constexpr double Interval = 60;
+    double interval = 60;
 
     void Update() override {
         eng::NetworkManager* m = Get<eng::NetworkManager>();
@@ -44,7 +45,7 @@ public:
             Mark(*m, now);
             return;
         }
-        if (now - last < Interval) return;
+        if (now - last < interval) return;
         const eng::NetCounters& c = m->Counters();
         const double secs = now - last;
         int earlyShots = 0, farShots = 0, badShots = 0, liveRespawns = 0;
@@ -174,7 +175,8 @@ void NetGame::Reconnect(eng::Scene& scene) {
     m->StartClient(ServerIp, ServerPort);
 }
 
-bool NetGame::BootServer(eng::Scene& scene, const std::string& bind, uint16_t port, int maxPlayers) {
+bool NetGame::BootServer(eng::Scene& scene, const std::string& bind, uint16_t port, int maxPlayers,
+                         double statusSeconds) {
     eng::Random::Seed(MapSeed);
     try {
         MapBuilder::Build(scene);
@@ -184,7 +186,7 @@ bool NetGame::BootServer(eng::Scene& scene, const std::string& bind, uint16_t po
     RegisterTemplate(scene);
     if (!CreateManager(scene)) return false;
     eng::NetworkManager* m = manager.Get();
-    m->Object().Add<ServerStatusLog>();
+    m->Object().Add<ServerStatusLog>()->interval = statusSeconds;
     // Joins, leaves and refusals are logged by the manager itself.
     if (m->StartServer(bind, port, maxPlayers)) {
         eng::Log::Info("NetGame: СЕРВЕР слушает :{}", m->Port());

@@ -136,15 +136,45 @@ TEST(CommandLine, ServerOptions) {
     EXPECT_EQ(r.options.port, 7800);
     EXPECT_EQ(r.options.maxPlayers, 8);
     EXPECT_EQ(ParseServerOptions({}).options.port, 7777);
+    EXPECT_EQ(ParseServerOptions({}).options.statusSeconds, 60);
+    EXPECT_EQ(ParseServerOptions({"--port", "0"}).options.port, 0);  // any free port
+    EXPECT_EQ(ParseServerOptions({"--status-every", "5"}).options.statusSeconds, 5);
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"--port", "70000"},
-                                               {"--port", "0"},
+                                               {"--port", "-1"},
+                                               {"--status-every", "0"},
+                                               {"--status-every", "3601"},
                                                {"--headless"},
                                                {"--bind", "1.2.3.4:80"},
                                                {"--bind", "a b"},
                                                {"--max-players", "0"},
                                                {"--max-players", "65"}})
         EXPECT_FALSE(ParseServerOptions(args).ok) << testing::PrintToString(args);
+}
+
+// --bot takes its mode or none (then it wanders), and only online.
+TEST(CommandLine, BotModeIsOptionalAndNeedsAServer) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        const char* bot;
+    };
+    const Case cases[] = {
+        {{"--headless", "--server", "127.0.0.1:7800", "--bot"}, true, "wander"},
+        {{"--headless", "--server", "127.0.0.1:7800", "--bot", "hunt"}, true, "hunt"},
+        {{"--headless", "--server", "127.0.0.1:7800", "--bot", "wander"}, true, "wander"},
+        {{"--headless", "--bot", "--server", "127.0.0.1:7800"}, true, "wander"},  // the next option is no mode
+        {{"--headless", "--server", "127.0.0.1", "--bot", "camp"}, false, ""},
+        {{"--headless", "--server", "127.0.0.1", "--bot", ""}, false, ""},
+        {{"--headless", "--bot", "hunt"}, false, ""},  // no arena to play in
+        {{"--headless", "--server", "127.0.0.1"}, true, ""},
+    };
+    for (const Case& c : cases) {
+        const auto r = ParseAppOptions(c.args);
+        EXPECT_EQ(r.ok, c.ok) << testing::PrintToString(c.args) << ": " << r.error;
+        if (r.ok) EXPECT_EQ(r.options.bot, c.bot) << testing::PrintToString(c.args);
+    }
+    EXPECT_NE(ParseAppOptions({"--headless", "--bot"}).error.find("--server"), std::string::npos);
 }
 
 // Every option the usage text names is one the parser takes, and every option it takes is named.
@@ -167,9 +197,9 @@ TEST(CommandLine, UsageListsExactlyWhatIsParsed) {
     };
     check(AppUsage("bronya"), ParseAppOptions,
           {"--data-dir", "--window", "--fullscreen", "--server", "--headless", "--offscreen", "--battle",
-           "--seed", "--frames", "--screenshot", "--render-icon", "--size", "--help"});
+           "--seed", "--frames", "--screenshot", "--render-icon", "--size", "--bot", "--help"});
     check(ServerUsage("bronya-server"), ParseServerOptions,
-          {"--bind", "--port", "--max-players", "--data-dir", "--frames", "--help"});
+          {"--bind", "--port", "--max-players", "--status-every", "--data-dir", "--frames", "--help"});
 }
 
 }  // namespace
