@@ -284,6 +284,12 @@ void NetTankController::OwnerUpdate() {
         menuOpen = !menuOpen;
         confirmExit = false;
     }
+    // Sent to the background, the tank stops where it is and the player comes back to the menu,
+    // not to keys the system may have let go of unseen.
+    if (in.EnteredBackground()) {
+        menuOpen = true;
+        confirmExit = false;
+    }
     const bool touch = TankInput::TA();
     in.SetCursorLocked(!menuOpen && !touch);
     in.SetCursorVisible(menuOpen || touch);
