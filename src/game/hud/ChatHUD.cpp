@@ -11,6 +11,7 @@
 #include "game/hangar/GarageData.h"
 #include "game/hangar/Loc.h"
 #include "game/hud/HealthBar.h"
+#include "game/hud/HudText.h"
 #include "game/hud/ModulePanel.h"
 #include "game/input/PlayerActions.h"
 #include "game/tank/Health.h"
@@ -120,6 +121,7 @@ void ChatHUD::OnGUI() {
     eng::Gui& gui = GetScene().System<eng::Gui>();
     if (!styleReady) {
         style = gui.skin.label;
+        style.shadow = HudText::Shadow();
         style.fontSize = 14;
         style.wordWrap = false;
         style.bold = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -10,12 +11,14 @@
 #include "engine/render/GpuTextures.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Ribbon.h"
+#include "engine/render/gl/GlShaderSources.h"
 
 namespace eng {
 class Scene;
 class Camera;
 class Mesh;
 class Texture2D;
+class Light;
 class RenderWorld;
 class RenderSettings;
 }  // namespace eng
@@ -76,16 +79,18 @@ private:
     void RenderCamera(const Camera& camera, const RenderWorld& world, const RenderSettings& settings,
                       int width, int height);
     void Collect(const RenderWorld& world, const CameraView& view);
-    void SetFrameUniforms(GlProgram& program, const CameraView& view, const RenderSettings& settings,
-                          const RenderWorld& world);
-    void DrawBatches(const CameraView& view, const RenderSettings& settings, const RenderWorld& world,
-                     bool transparent);
+    void GatherLights(const RenderWorld& world, CameraView& view);
+    void SetFrameUniforms(GlProgram& program, const CameraView& view, const RenderSettings& settings);
+    bool IsLit(const GlProgram* program) const;
+    void DrawBatches(const CameraView& view, const RenderSettings& settings, bool transparent);
     void DrawSky(const CameraView& view, const RenderSettings& settings);
     void DrawRibbons(const RenderWorld& world, const CameraView& view, const RenderSettings& settings);
     unsigned TextureId(const Texture2D* texture);
 
     std::shared_ptr<LifeToken> context = std::make_shared<LifeToken>();
-    std::unique_ptr<GlProgram> lit, unlit, sky, ribbon;
+    // The lit program for each number of point lights in view: lit[n] loops over exactly n.
+    std::array<std::unique_ptr<GlProgram>, kMaxPointLights + 1> lit;
+    std::unique_ptr<GlProgram> unlit, sky, ribbon;
     // Instance data goes round a ring of buffers, one per camera upload, so a new upload never
     // writes into a buffer the GPU may still be reading (no stall, no fresh allocation).
     static constexpr int kInstanceRing = 4;
@@ -100,6 +105,7 @@ private:
     std::vector<Instance> upload;
     std::vector<RibbonPoint> ribbonPoints;
     std::vector<RibbonVertex> ribbonVertices;
+    std::vector<std::pair<float, const Light*>> pointLights;
     RenderStats stats;
     bool abandoned = false;
 };

@@ -37,7 +37,10 @@ void main() {
     "    return mix(uFogColor, c, exp(-x * x));\n"         \
     "}\n"
 
-const char* const kLitFragment = "#version 300 es\nprecision highp float;\n" BRONYA_FOG_GLSL R"(
+// The point-light loop has a fixed length, POINT_LIGHTS, defined in front of the source: one
+// program per count (see LitFragment). A software rasteriser runs every iteration of a loop with
+// a bound known only at run time for every pixel, lights or not.
+static const char* const kLitFragmentBody = "precision highp float;\n" BRONYA_FOG_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -47,9 +50,10 @@ uniform sampler2D uMainTex;
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;    // direction the sunlight travels
 uniform vec3 uSunColor;  // colour times intensity; black without a sun
-uniform int uPointCount;
-uniform vec4 uPointPos[4];    // xyz position, w range
-uniform vec3 uPointColor[4];  // colour times intensity
+#if POINT_LIGHTS > 0
+uniform vec4 uPointPos[POINT_LIGHTS];    // xyz position, w range
+uniform vec3 uPointColor[POINT_LIGHTS];  // colour times intensity
+#endif
 out vec4 fragColor;
 void main() {
     vec4 tex = texture(uMainTex, vUV);
@@ -64,17 +68,22 @@ void main() {
     vec3 diffuse = uAmbient + uSunColor * ndl;
     float highlight = ndl > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), shininess) : 0.0;
     vec3 specular = uSunColor * highlight * gloss * 0.5;
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uPointCount) break;
+#if POINT_LIGHTS > 0
+    for (int i = 0; i < POINT_LIGHTS; ++i) {
         vec3 d = uPointPos[i].xyz - vWorld;
         float dist = length(d);
         float fall = clamp(1.0 - (dist * dist) / (uPointPos[i].w * uPointPos[i].w), 0.0, 1.0);
         diffuse += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
     }
+#endif
     vec3 c = albedo * diffuse + specular + vEmission.rgb;
     fragColor = vec4(ApplyFog(c, vWorld), vColor.a * tex.a);
 }
 )";
+
+std::string LitFragment(int pointLights) {
+    return "#version 300 es\n#define POINT_LIGHTS " + std::to_string(pointLights) + "\n" + kLitFragmentBody;
+}
 
 const char* const kUnlitFragment = "#version 300 es\nprecision highp float;\n" BRONYA_FOG_GLSL R"(
 in vec3 vWorld;
