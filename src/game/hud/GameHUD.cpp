@@ -160,6 +160,17 @@ void GameHUD::OnGUI() {
     eng::Gui& gui = GetScene().System<eng::Gui>();
     EnsureStyles(gui);
     const eng::ScaledGui scaled(gui);
+    if (!gui.Seen()) {
+        // Nothing is shown or recorded (a headless run): only the end screen and the pause
+        // menu, whose buttons act, are worth the pass.
+        if (gm->GameOver())
+            DrawEndScreen(gui, *gm);
+        else if (gm->Paused())
+            DrawPauseMenu(gui, *gm);
+        else
+            confirmExit = false;
+        return;
+    }
     const eng::Vec2 screen = scaled.Size();
     const float W = screen.x, H = screen.y;
 

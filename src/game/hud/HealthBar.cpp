@@ -52,7 +52,7 @@ void HealthBar::EnsureStyles(const eng::GuiStyle& label) {
 
 void HealthBar::OnGUI() {
     const Health* h = health.Get();
-    if (!h) return;
+    if (!h || !GetScene().System<eng::Gui>().Seen()) return;
     if (!cam) cam = eng::Camera::Main(GetScene());
     const eng::Camera* c = cam.Get();
     if (!c) return;
