@@ -35,11 +35,13 @@ Color HealthBar::FillColor(float f) {
 void HealthBar::EnsureStyles(const eng::GuiStyle& label) {
     if (stylesReady) return;
     style = label;
+    style.shadow = HudText::Shadow();
     style.wordWrap = false;
     style.fontSize = 12;
     style.bold = true;
     style.alignment = eng::TextAnchor::MiddleCenter;
     nameStyle = label;
+    nameStyle.shadow = HudText::Shadow();
     nameStyle.wordWrap = false;
     nameStyle.fontSize = 13;
     nameStyle.bold = true;
@@ -50,7 +52,7 @@ void HealthBar::EnsureStyles(const eng::GuiStyle& label) {
 
 void HealthBar::OnGUI() {
     const Health* h = health.Get();
-    if (!h) return;
+    if (!h || !GetScene().System<eng::Gui>().Seen()) return;
     if (!cam) cam = eng::Camera::Main(GetScene());
     const eng::Camera* c = cam.Get();
     if (!c) return;
