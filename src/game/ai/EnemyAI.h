@@ -30,7 +30,8 @@ class TankModules;
 // limits, off by a small random error that shrinks while the target stands still, and a quarry
 // that never fires runs away from its hunter. Hard adds lead on a moving target, circles the
 // target inside stopRange instead of parking, and backs away from it below retreatFraction of
-// its hit points, still firing. The level is read from the settings when the tank is made.
+// its hit points, still firing. A fleeing quarry tires: after a sprint it trots slower than a
+// hunter drives, so a hunter who keeps after it runs it down. The level is read from the settings when the tank is made.
 class EnemyAI : public eng::Component {
 public:
     Difficulty difficulty = Difficulty::Normal;
@@ -70,6 +71,14 @@ public:
     float steadyTime = 3;      // seconds a target stands still for the error to shrink to a fifth
     float retreatFraction = 0.3f;  // of the hit points, below which a Hard tank backs away
     float fleeMargin = 18;     // metres from the map edge a fleeing quarry keeps
+    // A fleeing quarry bolts only from a hunter within fleeRange and sprints at full speed for
+    // breath seconds; out of breath it trots at tiredShare of its speed, and it gets its breath
+    // back (recoverRate seconds per second) only while no hunter is that close.
+    float fleeRange = 45;
+    float breathSeconds = 6;
+    float tiredShare = 0.4f;
+    float recoverRate = 0.25f;
+    float breath = 6;  // seconds of sprint left
     eng::Ref<eng::RigidBody> rb;
     eng::Ref<Health> myHealth;
     eng::Ref<TankDamage> damage;
