@@ -3,7 +3,8 @@
 #   cmake -DEXE=path -DPROGRAM=name -DTEMPLATE=page.in -DOUT=page -DVERSION=x.y.z -DDATE=yyyy-mm-dd
 #         -P ManPage.cmake
 # The template is roff with @SYNOPSIS@ and @OPTIONS@ where the help text goes; OUT and OUT.gz are
-# written. The help text is read as: a first line "usage: PROGRAM ARGS", option lines that start
+# written. The help text is read as: a first line "usage: PROGRAM ARGS", perhaps further forms
+# right under it ("       PROGRAM ARGS", indented), option lines that start
 # with two spaces and a dash, the option and its value form, two or more spaces (one when the
 # head fills its column), the description;
 # lines indented further continue the description above them; any other line is a paragraph.
@@ -57,17 +58,33 @@ string(REPLACE "\n" ";" lines "${help}")
 set(synopsis "")
 set(options "")
 set(first TRUE)
+set(in_usage FALSE)
+set(usage_program "")
 foreach(line IN LISTS lines)
   if(first)
     set(first FALSE)
-    if(NOT line MATCHES "^[Uu]sage: +[^ ]+(.*)$")
+    if(NOT line MATCHES "^[Uu]sage: +([^ ]+)(.*)$")
       message(FATAL_ERROR "ManPage.cmake: the help text of ${PROGRAM} does not start with 'usage:'")
     endif()
-    string(STRIP "${CMAKE_MATCH_1}" args)
+    set(usage_program "${CMAKE_MATCH_1}")
+    string(STRIP "${CMAKE_MATCH_2}" args)
     roff_escape("${args}" args)
     set(synopsis ".B ${PROGRAM}\n${args}")
+    set(in_usage TRUE)
     continue()
   endif()
+  # Further forms of the command right under the usage line, indented: "       PROGRAM ARGS".
+  string(STRIP "${line}" stripped)
+  string(FIND "${stripped}" "${usage_program} " at)
+  if(in_usage AND line MATCHES "^ " AND at EQUAL 0)
+    string(LENGTH "${usage_program}" skip)
+    string(SUBSTRING "${stripped}" ${skip} -1 args)
+    string(STRIP "${args}" args)
+    roff_escape("${args}" args)
+    string(APPEND synopsis "\n.br\n.B ${PROGRAM}\n${args}")
+    continue()
+  endif()
+  set(in_usage FALSE)
   if(line MATCHES "^  (-[^ ].*)$")
     # An option: its head up to the first gap of two spaces, then its description.
     set(rest "${CMAKE_MATCH_1}")

@@ -14,7 +14,7 @@ file(MAKE_DIRECTORY ${pkg_gen})
 
 # Manual pages, section 6 (games), written from each program's --help.
 set(man_pages "")
-foreach(program bronya bronya-server)
+foreach(program bronya bronya-server bronya-sim)
   add_custom_command(
     OUTPUT ${pkg_gen}/${program}.6 ${pkg_gen}/${program}.6.gz
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${program}> -DPROGRAM=${program}
@@ -78,10 +78,9 @@ add_custom_target(package-docs ALL DEPENDS ${pkg_gen}/changelog.gz)
 
 # The game.
 install(TARGETS bronya RUNTIME DESTINATION games COMPONENT game)
-if(TARGET bronya-sim)
-  install(TARGETS bronya-sim RUNTIME DESTINATION games COMPONENT game)
-endif()
-install(FILES ${pkg_gen}/bronya.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
+install(TARGETS bronya-sim RUNTIME DESTINATION games COMPONENT game)
+install(FILES ${pkg_gen}/bronya.6.gz ${pkg_gen}/bronya-sim.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
+        COMPONENT game)
 install(FILES ${pkg_src}/${BRONYA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         COMPONENT game)
 install(FILES ${pkg_gen}/${BRONYA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo

@@ -33,9 +33,11 @@ done
 app_id=org.bronya.Bronya
 game_files=(
   /usr/games/bronya
+  /usr/games/bronya-sim
   /usr/share/applications/$app_id.desktop
   /usr/share/metainfo/$app_id.metainfo.xml
   /usr/share/man/man6/bronya.6.gz
+  /usr/share/man/man6/bronya-sim.6.gz
   /usr/share/doc/bronya/copyright
   /usr/share/doc/bronya/changelog.gz
 )

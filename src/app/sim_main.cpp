@@ -1,5 +1,5 @@
 // bronya-sim: the balance simulator. Plays many headless battles in worker processes and reports
-// win rates per tank and mode.
+// win rates per tank and mode; replays one of them in a window.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Thousands of battles at once must stay silent: OpenAL Soft's null output, whatever the
-    // machine's sound device.
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    // machine's sound device. A battle replayed in a window is heard.
+    const bool watched = parsed.options.replay && !parsed.options.replayHeadless && !parsed.merge;
+    if (!watched) setenv("ALSOFT_DRIVERS", "null", 1);
     std::string commandLine = "bronya-sim";
     for (const std::string& a : args) commandLine += " " + a;
     if (parsed.merge) return sim::MergeRuns(parsed.mergeDirs, parsed.options, commandLine);

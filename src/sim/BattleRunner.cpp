@@ -1,6 +1,7 @@
 #include "sim/BattleRunner.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/app/Sim.h"
@@ -38,7 +39,7 @@ std::string DrivenTank(const SimJob& job, bool huntAsRabbit) {
 
 std::string PilotName(Pilot p) { return p == Pilot::Autopilot ? "autopilot" : "passive"; }
 
-BattleResult RunBattle(const SimJob& job, const SimOptions& o) {
+BattleResult RunBattle(const SimJob& job, const SimOptions& o, const BattleWatch* watch) {
     BattleResult r;
     r.job = job;
     r.tank = DrivenTank(job, o.huntAsRabbit);
@@ -54,7 +55,10 @@ BattleResult RunBattle(const SimJob& job, const SimOptions& o) {
     prefs.SetInt("set_diff", o.difficulty);
     eng::Random::Seed(job.seed);
 
-    eng::Sim world(kStep);
+    eng::Sim world(kStep, watch ? watch->platform : nullptr);
+    // Unwatched, nobody sees or hears it: the GUI acts but draws nothing and no audio device opens.
+    world.GetScene().SetHasPicture(watch != nullptr);
+    auto goOn = [&] { return !watch || !watch->afterStep || watch->afterStep(world.GetScene()); };
     game::GameBootstrap::Boot(world.GetScene());
     game::GameManager* gm = game::GameManager::Instance();
     if (!gm) {
@@ -68,6 +72,7 @@ BattleResult RunBattle(const SimJob& job, const SimOptions& o) {
     gm->autopilot = o.pilot == Pilot::Autopilot;
     gm->RequestBattle(job.mode);
     world.Step();
+    goOn();
     if (!gm->IsPlaying()) {
         r.outcome = "crash";
         r.detail = "the battle did not start";
@@ -100,17 +105,34 @@ BattleResult RunBattle(const SimJob& job, const SimOptions& o) {
         }
     });
 
+    std::optional<ShotTally> tally;
+    if (const game::Health* h = gm->PlayerHealth()) tally.emplace(world.GetScene(), h->Object());
+
     const long capSteps = static_cast<long>(o.gameTimeCap / kStep + 0.5);
     long steps = 0;
+    bool stopped = false;
     while (!gm->GameOver() && steps < capSteps) {
         world.Step();
         ++steps;
+        if (!goOn()) {
+            stopped = true;
+            break;
+        }
     }
+    if (tally) r.own = tally->Counts();
     r.gameTime = steps * static_cast<double>(kStep);
-    r.outcome = !gm->GameOver() ? "cap" : gm->Won() ? "win" : "loss";
+    r.outcome = stopped ? "stopped" : !gm->GameOver() ? "cap" : gm->Won() ? "win" : "loss";
     if (const game::Health* h = gm->PlayerHealth(); h && h->maxHealth > 0)
         r.playerHealthLeft = std::max(0.0f, h->current) / h->maxHealth;
     game::Health::RemoveHitWatcher(watcher);
+    tally.reset();
+    if (watch && !stopped) {
+        const long lingerSteps = static_cast<long>(watch->linger / kStep + 0.5);
+        for (long i = 0; i < lingerSteps; ++i) {
+            world.Step();
+            if (!goOn()) break;
+        }
+    }
     return r;
 }
 

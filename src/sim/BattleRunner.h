@@ -1,8 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "sim/ShotTally.h"
 #include "sim/SimJobs.h"
+
+namespace eng {
+class Platform;
+class Scene;
+}  // namespace eng
 
 namespace sim {
 
@@ -23,6 +30,7 @@ struct BattleResult {
     int enemiesDestroyed = 0;
     int alliesLost = 0;           // allied computer tanks (and the convoy truck) destroyed
     double playerHealthLeft = 0;  // fraction of the player's hit points left at the end
+    ShotCounts own;               // what the player's own weapons did
     std::string detail;           // why a battle failed
 };
 
@@ -34,6 +42,16 @@ std::string DrivenTank(const SimJob& job, bool huntAsRabbit);
 // the job's seed, fixed steps of 0.02 s, until the battle ends or `gameTimeCap` seconds of game
 // time have passed. Reads and writes no file. Uses the process's static game state, so it runs
 // once per process (a worker).
-BattleResult RunBattle(const SimJob& job, const SimOptions& o);
+//
+// A watched battle is drawn on `watch.platform` (a window) as it is played, the same battle step
+// for step: `afterStep` runs after every step, paces the battle and returns false to stop it
+// where it is (the outcome is then "stopped"). Once it ends it stays on the screen for
+// `linger` seconds of game time more, which change nothing in the result.
+struct BattleWatch {
+    eng::Platform* platform = nullptr;
+    std::function<bool(eng::Scene&)> afterStep;
+    double linger = 0;
+};
+BattleResult RunBattle(const SimJob& job, const SimOptions& o, const BattleWatch* watch = nullptr);
 
 }  // namespace sim

@@ -6,11 +6,19 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <thread>
 
+#include "engine/app/App.h"
+#include "engine/app/WindowPlatform.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "sim/BattleRunner.h"
 #include "sim/SimReport.h"
 #include "sim/SimResults.h"
 #include "sim/WorkerPool.h"
@@ -26,6 +34,9 @@ namespace sim {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Seconds of game time a replayed battle stays on the screen once it is over.
+constexpr double kReplayLinger = 3;
 
 std::atomic<bool> stopRequested{false};
 void OnStopSignal(int) { stopRequested = true; }
@@ -73,9 +84,10 @@ int WriteAll(const fs::path& dir, const std::vector<BattleResult>& results, cons
     WriteReport(dir / "report.html", summary, info);
     for (const BattleResult& r : results)
         if (r.outcome == "crash" || r.outcome == "hang")
-            std::fprintf(stderr, "bronya-sim: battle %d (%s, %s, seed %llu) failed: %s: %s\n", r.job.index,
-                         r.tank.c_str(), std::string(game::GameManager::GameModeName(r.job.mode)).c_str(),
-                         static_cast<unsigned long long>(r.job.seed), r.outcome.c_str(), r.detail.c_str());
+            std::fprintf(stderr, "bronya-sim: battle %d (%s, %s, seed %llu) failed: %s: %s\n  to watch it: bronya-sim %s\n",
+                         r.job.index, r.tank.c_str(), std::string(game::GameManager::GameModeName(r.job.mode)).c_str(),
+                         static_cast<unsigned long long>(r.job.seed), r.outcome.c_str(), r.detail.c_str(),
+                         ReplayArguments(jobArgs, r.job).c_str());
     std::fprintf(stderr, "bronya-sim: %zu battles written to %s\n", results.size(), (dir / "battles.csv").c_str());
     return info.failed > 0 ? 1 : 0;
 }
@@ -167,15 +179,58 @@ int MergeRuns(const std::vector<std::string>& dirs, const SimOptions& o, const s
 }
 
 int ReplayBattle(const SimOptions& o) {
-    SimOptions one = o;
-    const std::vector<SimJob> jobs = BuildJobs(one);
+    const std::vector<SimJob> jobs = BuildJobs(o);
     SimJob job = jobs.front();
     job.seed = *o.replay;
     for (const SimJob& j : jobs)
         if (j.seed == *o.replay) job = j;
-    const BattleResult r = RunBattle(job, o);
+
+    BattleResult r;
+    if (o.replayHeadless) {
+        r = RunBattle(job, o);
+    } else {
+        eng::AppOptions window;
+        window.width = o.windowWidth;
+        window.height = o.windowHeight;
+        window.screenshot = o.screenshot;  // the window keeps its frames for it
+        std::string error;
+        std::unique_ptr<eng::Platform> platform = eng::CreateWindowPlatform(window, error);
+        if (!platform) {
+            std::fprintf(stderr, "bronya-sim: cannot open a window to watch the battle: %s (--headless replays it without one)\n",
+                         error.c_str());
+            return 1;
+        }
+        eng::App::InstallStopSignals();
+        // Paced to the wall clock at the chosen speed; a battle that falls behind (a slow machine)
+        // plays on without trying to catch up in a burst.
+        using Clock = std::chrono::steady_clock;
+        const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(0.02 / o.speed));
+        auto due = Clock::now();
+        BattleWatch watch;
+        watch.platform = platform.get();
+        watch.linger = kReplayLinger;
+        watch.afterStep = [&](eng::Scene& scene) {
+            if (eng::App::StopRequested() || scene.GetInput().QuitRequested()) return false;
+            due += step;
+            const auto now = Clock::now();
+            if (due > now)
+                std::this_thread::sleep_until(due);
+            else
+                due = now;
+            return true;
+        };
+        std::fprintf(stderr, "bronya-sim: replaying %s, %s, seed %llu; close the window to stop\n",
+                     DrivenTank(job, o.huntAsRabbit).c_str(),
+                     std::string(game::GameManager::GameModeName(job.mode)).c_str(),
+                     static_cast<unsigned long long>(job.seed));
+        r = RunBattle(job, o, &watch);
+        if (!o.screenshot.empty() && !platform->Screenshot(o.screenshot)) {
+            std::fprintf(stderr, "bronya-sim: could not write the screenshot %s\n", o.screenshot.c_str());
+            return 1;
+        }
+    }
     std::printf("%s\n%s\n", CsvHeader().c_str(), CsvRow(r).c_str());
-    return 0;
+    return r.outcome == "crash" ? 1 : 0;
 }
 
 }  // namespace sim

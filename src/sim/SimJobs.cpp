@@ -123,6 +123,13 @@ std::string JobArguments(const SimOptions& o) {
                        o.pilot == Pilot::Passive ? "passive" : "autopilot", o.gameTimeCap);
 }
 
+std::string ReplayArguments(const std::string& jobArgs, const SimJob& job) {
+    // Everything after the tank and mode lists, which come first.
+    const size_t rest = jobArgs.find(" --battles ");
+    return fmt::format("--tanks {} --modes {}{} --replay {}", TankName(job.tank), game::GameManager::GameModeName(job.mode),
+                       rest == std::string::npos ? "" : jobArgs.substr(rest), job.seed);
+}
+
 ParsedSim ParseSimArgs(const std::vector<std::string>& args) {
     ParsedSim r;
     SimOptions& o = r.options;
@@ -149,6 +156,10 @@ ParsedSim ParseSimArgs(const std::vector<std::string>& args) {
         }
         if (a == "--quiet") {
             o.quiet = true;
+            continue;
+        }
+        if (a == "--headless") {
+            o.replayHeadless = true;
             continue;
         }
         if (i + 1 >= args.size()) return fail(a.rfind("--", 0) == 0 ? a + " needs a value" : "unexpected '" + a + "'");
@@ -213,6 +224,16 @@ ParsedSim ParseSimArgs(const std::vector<std::string>& args) {
             uint64_t s = 0;
             if (!ParseNumber<uint64_t>(v, s, 0, UINT64_MAX)) return fail("--replay: a battle's seed");
             o.replay = s;
+        } else if (a == "--window") {
+            const auto parts = Split(v, 'x');
+            if (parts.size() != 2 || !ParseNumber(parts[0], o.windowWidth, 64, 8192) ||
+                !ParseNumber(parts[1], o.windowHeight, 64, 8192))
+                return fail("--window: WxH, 64 to 8192 pixels per side");
+        } else if (a == "--speed") {
+            if (!ParseSeconds(v, o.speed) || o.speed > 100) return fail("--speed: more than 0, at most 100");
+        } else if (a == "--screenshot") {
+            if (v.empty()) return fail("--screenshot: a file name");
+            o.screenshot = v;
         } else if (a == "--test-crash" || a == "--test-hang") {
             int n = 0;
             if (!ParseNumber(v, n, 0, 1 << 30)) return fail(a + ": a job index");
@@ -229,20 +250,23 @@ ParsedSim ParseSimArgs(const std::vector<std::string>& args) {
     if (!modesGiven) return fail("--modes: say which modes (all or a list)");
     if (o.replay && (o.tanks.size() != 1 || o.modes.size() != 1))
         return fail("--replay: give exactly one tank and one mode");
+    if (!o.replay && (o.replayHeadless || !o.screenshot.empty()))
+        return fail(std::string(o.replayHeadless ? "--headless" : "--screenshot") + " goes with --replay");
+    if (o.replayHeadless && !o.screenshot.empty()) return fail("--screenshot needs a window: not with --headless");
     if (o.jobs == 0) o.jobs = std::max(1u, std::thread::hardware_concurrency());
     return r;
 }
 
 std::string SimUsage(const std::string& program) {
     return fmt::format(
-        "Usage: {0} --tanks all|LIST --modes all|LIST [options]\n"
+        "usage: {0} --tanks all|LIST --modes all|LIST [options]\n"
         "       {0} merge [--out DIR] DIR...\n"
-        "Plays headless battles in worker processes and writes DIR/battles.csv, DIR/summary.csv and\n"
-        "DIR/report.html.\n"
+        "Plays headless battles in worker processes and writes battles.csv, summary.csv and report.html.\n"
+        "The merge form joins the output folders of the shards of one run.\n"
         "  --tanks all|LIST     tanks by id, name or catalogue index, comma-separated\n"
         "  --modes all|LIST     battle modes, comma-separated (Survival, TeamBattle, ...)\n"
         "  --battles N          battles per tank and mode (default 10)\n"
-        "  --seed S             run seed; each battle's seed derives from it (default 1)\n"
+        "  --seed S             run seed, each battle's seed derives from it (default 1)\n"
         "  --level L            upgrade level of the player's tank, 0 to 5 (default 0)\n"
         "  --difficulty D       computer tanks of both sides: easy, normal (default) or hard\n"
         "  --hunt-role ROLE     hunter (default) or rabbit\n"
@@ -253,10 +277,24 @@ std::string SimUsage(const std::string& program) {
         "  --jobs J             worker processes (default: one per core)\n"
         "  --shard I/N          play only the I-th (from 0) of N slices of the job list\n"
         "  --out DIR            output folder (default sim-out)\n"
-        "  --replay SEED        play the one battle of that seed here (one tank, one mode) and print it\n"
+        "  --replay SEED        play the one battle of that seed again in a window, with the same\n"
+        "                       tank, mode and options as its run, and print its row\n"
+        "  --window WxH         size of the replay's window (default 1280x720)\n"
+        "  --speed X            the replay plays X seconds of game time a second (default 1)\n"
+        "  --screenshot FILE    write the replay's last frame to FILE as PNG\n"
+        "  --headless           replay without a window, as fast as it goes\n"
         "  --quiet              no progress line\n"
-        "  --test-crash N, --test-hang N  make job N crash or hang (for the tool's own tests)\n",
+        "  --test-crash N       make job N crash (for the tool's own tests)\n"
+        "  --test-hang N        make job N hang (for the tool's own tests)\n"
+        "  --help               print this text and exit\n",
         program);
+}
+
+std::vector<std::string> SimOptionNames() {
+    return {"--tanks",  "--modes",  "--battles", "--seed",       "--level",    "--difficulty", "--hunt-role",
+            "--pilot",  "--cap",    "--wall-limit", "--jobs",    "--shard",    "--out",        "--replay",
+            "--window", "--speed",  "--screenshot", "--headless", "--quiet",   "--test-crash", "--test-hang",
+            "--help"};
 }
 
 }  // namespace sim

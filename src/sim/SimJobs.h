@@ -32,6 +32,12 @@ struct SimOptions {
     std::vector<int> crashJobs, hangJobs;  // test hooks: these job indices crash or hang
     bool quiet = false;
     std::optional<uint64_t> replay;  // run only the battle of this seed, in this process
+    // How a replay is shown: a window of this size (no window with replayHeadless), paced at
+    // `speed` seconds of game time per second; its last frame written to `screenshot` if named.
+    bool replayHeadless = false;
+    int windowWidth = 1280, windowHeight = 720;
+    double speed = 1;
+    std::string screenshot;
 };
 
 struct SimJob {
@@ -65,8 +71,13 @@ struct ParsedSim {
 };
 ParsedSim ParseSimArgs(const std::vector<std::string>& args);
 std::string SimUsage(const std::string& program);
+// The name of every option the parser takes, --help included, in the usage's order (the manual
+// page is checked against these).
+std::vector<std::string> SimOptionNames();
 // The options that decide the job list and every battle, as a command line (what a report
 // records, and what shards must agree on to be merged).
 std::string JobArguments(const SimOptions& o);
+// The arguments that replay one job, in a window, of the run whose JobArguments are `jobArgs`.
+std::string ReplayArguments(const std::string& jobArgs, const SimJob& job);
 
 }  // namespace sim

@@ -1,6 +1,9 @@
 #include "sim/SimReport.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 namespace sim {
@@ -72,6 +75,50 @@ std::string BarChart(const std::vector<Series>& rows, bool byTank, double median
                          "{4}</text>\n",
                          x, top - 2, h - 20, 12, Pct(median));
     }
+    s += "</svg>\n";
+    return s;
+}
+
+std::string Ratio(std::optional<double> x) { return x ? fmt::format("{:.2f}", *x) : "\u2013"; }
+
+// Horizontal bars of each tank's damage ratio (dealt / taken), with a dashed line where a tank
+// deals as much as it takes.
+std::string RatioChart(const std::vector<Series>& rows) {
+    constexpr int labelW = 130, plotW = 560, rowH = 20, top = 24, rightW = 90;
+    double most = 1;
+    for (const Series& r : rows)
+        if (auto x = r.DamageRatio()) most = std::max(most, *x);
+    // Whole steps of the axis, at least to 2.
+    const double axis = std::max(2.0, std::ceil(most * 1.05));
+    const int ticks = static_cast<int>(axis);
+    const int h = top + rowH * static_cast<int>(rows.size()) + 24;
+    const int w = labelW + plotW + rightW;
+    std::string s = fmt::format(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
+        "font-family=\"sans-serif\" font-size=\"12\">\n<rect width=\"{0}\" height=\"{1}\" fill=\"#ffffff\"/>\n",
+        w, h);
+    const int every = std::max(1, ticks / 10);
+    for (int t = 0; t <= ticks; t += every) {
+        const double x = labelW + plotW * t / axis;
+        s += fmt::format("<line x1=\"{0:.1f}\" y1=\"{1}\" x2=\"{0:.1f}\" y2=\"{2}\" stroke=\"#dddddd\"/>"
+                         "<text x=\"{0:.1f}\" y=\"{3}\" text-anchor=\"middle\" fill=\"#555555\">{4}</text>\n",
+                         x, top - 4, h - 20, h - 6, t);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Series& r = rows[i];
+        const int y = top + rowH * static_cast<int>(i);
+        const std::optional<double> ratio = r.DamageRatio();
+        s += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"end\">{}</text>\n", labelW - 6, y + 14, Esc(r.tank));
+        if (ratio)
+            s += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{:.1f}\" height=\"{}\" fill=\"{}\"/>\n", labelW, y + 4,
+                             plotW * std::min(*ratio, axis) / axis, rowH - 8, *ratio >= 1 ? "#5cb85c" : "#f0ad4e");
+        s += fmt::format("<text x=\"{}\" y=\"{}\" fill=\"#333333\">{}</text>\n", labelW + plotW + 6, y + 14,
+                         Ratio(ratio));
+    }
+    const double even = labelW + plotW / axis;
+    s += fmt::format("<line x1=\"{0:.1f}\" y1=\"{1}\" x2=\"{0:.1f}\" y2=\"{2}\" stroke=\"#000000\" "
+                     "stroke-dasharray=\"4 3\"/><text x=\"{0:.1f}\" y=\"12\" text-anchor=\"middle\">even</text>\n",
+                     even, top - 2, h - 20);
     s += "</svg>\n";
     return s;
 }
@@ -152,16 +199,30 @@ std::string ReportHtml(const Summary& s, const ReportInfo& info) {
     h += "<h2>Win rate per tank</h2>\n" + BarChart(s.perTank, true, s.perTank.empty() ? -1 : s.medianTankRate);
     h += "<h2>Win rate per mode</h2>\n" + BarChart(s.perMode, false, -1);
     h += "<h2>Tank \u00D7 mode</h2>\n" + HeatMap(s);
-    h += "<h2>Per mode</h2>\n<table>\n<tr><th>mode</th><th>battles</th><th>wins</th><th>losses</th><th>caps</th>"
-         "<th>failed</th><th>win rate</th><th>95 % interval</th><th>mean game time (s)</th></tr>\n";
-    for (const Series& m : s.perMode) {
-        const Interval ci = m.Ci();
-        h += fmt::format("<tr><td>{}</td><td>{}</td><td>{}</td><td>{}</td><td>{}</td><td>{}</td><td>{}</td>"
-                         "<td>{} \u2013 {}</td><td>{:.1f}</td></tr>\n",
-                         Esc(m.mode), m.battles, m.wins, m.losses, m.caps, m.failed, Pct(m.WinRate()), Pct(ci.lo),
-                         Pct(ci.hi), m.meanGameTime);
-    }
-    h += "</table>\n</body>\n</html>\n";
+    h += "<h2>Damage ratio per tank</h2>\n<p>Hit points the player's own weapons took from the enemy over the hit "
+         "points the player's tank lost, per battle on average (mean dealt / mean taken).</p>\n" +
+         RatioChart(s.perTank);
+    // One table per grouping: the rows, then what the player's tank dealt, took and hit.
+    auto table = [&](const char* title, const char* what, const std::vector<Series>& rows, bool byTank) {
+        h += fmt::format("<h2>{}</h2>\n<table>\n<tr><th>{}</th><th>battles</th><th>wins</th><th>losses</th>"
+                         "<th>caps</th><th>failed</th><th>win rate</th><th>95 % interval</th><th>mean game time (s)"
+                         "</th><th>mean damage dealt</th><th>mean damage taken</th><th>damage ratio</th>"
+                         "<th>hits per shot</th></tr>\n",
+                         title, what);
+        for (const Series& m : rows) {
+            const Interval ci = m.Ci();
+            h += fmt::format("<tr><td>{}</td><td>{}</td><td>{}</td><td>{}</td><td>{}</td><td>{}</td><td>{}</td>"
+                             "<td>{} \u2013 {}</td><td>{:.1f}</td><td>{:.0f}</td><td>{:.0f}</td><td>{}</td>"
+                             "<td>{}</td></tr>\n",
+                             Esc(byTank ? m.tank : m.mode), m.battles, m.wins, m.losses, m.caps, m.failed,
+                             Pct(m.WinRate()), Pct(ci.lo), Pct(ci.hi), m.meanGameTime, m.MeanDamageDealt(),
+                             m.MeanDamageTaken(), Ratio(m.DamageRatio()), Ratio(m.HitsPerShot()));
+        }
+        h += "</table>\n";
+    };
+    table("Per tank", "tank", s.perTank, true);
+    table("Per mode", "mode", s.perMode, false);
+    h += "</body>\n</html>\n";
     return h;
 }
 

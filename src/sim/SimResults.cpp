@@ -44,6 +44,13 @@ bool ToLong(const std::string& s, long long& out) {
     return true;
 }
 
+bool ToInt(const std::string& s, int& out) {
+    long long n = 0;
+    if (!ToLong(s, n)) return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -58,6 +65,10 @@ void Add(Series& s, const BattleResult& r) {
     }
     s.meanGameTime = (s.meanGameTime * s.battles + r.gameTime) / (s.battles + 1);
     ++s.battles;
+    s.damageDealt += r.own.damageDealt;
+    s.damageTaken += r.damageTaken;
+    s.shots += r.own.shots;
+    s.hits += r.own.hits;
     s.wins += r.outcome == "win";
     s.losses += r.outcome == "loss";
     s.caps += r.outcome == "cap";
@@ -67,22 +78,25 @@ void Add(Series& s, const BattleResult& r) {
 
 std::string CsvHeader() {
     return "job,tank,per_mode,level,difficulty,mode,battle,seed,pilot,weather,layout,outcome,game_time,damage_taken,"
-           "side_damage_dealt,enemies_destroyed,allies_lost,player_health_left,detail";
+           "side_damage_dealt,enemies_destroyed,allies_lost,player_health_left,damage_dealt,kills,shots,hits,"
+           "penetrations,ricochets,non_penetrations,module_hits,modules_broken,crew_knocked_out,crew_lost,detail";
 }
 
 std::string CsvRow(const BattleResult& r) {
-    return fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{:.2f},{:.1f},{:.1f},{},{},{:.3f},{}", r.job.index, r.tank,
-                       r.job.perModeOnly ? 1 : 0, r.level, DifficultyName(r.difficulty), game::GameManager::GameModeName(r.job.mode),
-                       r.job.battle, r.job.seed, r.pilot, r.weather, r.layout, r.outcome, r.gameTime,
-                       r.damageTaken, r.sideDamageDealt, r.enemiesDestroyed, r.alliesLost, r.playerHealthLeft,
+    const ShotCounts& s = r.own;
+    return fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{:.2f},{:.1f},{:.1f},{},{},{:.3f},{:.1f},{},{},{},{},{},{},{},{},{},{},{}",
+                       r.job.index, r.tank, r.job.perModeOnly ? 1 : 0, r.level, DifficultyName(r.difficulty),
+                       game::GameManager::GameModeName(r.job.mode), r.job.battle, r.job.seed, r.pilot, r.weather,
+                       r.layout, r.outcome, r.gameTime, r.damageTaken, r.sideDamageDealt, r.enemiesDestroyed,
+                       r.alliesLost, r.playerHealthLeft, s.damageDealt, s.kills, s.shots, s.hits, s.penetrations,
+                       s.ricochets, s.nonPenetrations, s.moduleHits, s.modulesBroken, s.crewKnockedOut, s.crewLost,
                        Clean(r.detail));
 }
 
 bool ParseCsvRow(const std::string& line, BattleResult& r) {
     const auto f = Fields(line);
-    if (f.size() != 19) return false;
+    if (f.size() != 30) return false;
     long long n = 0;
-    double d = 0;
     if (!ToLong(f[0], n)) return false;
     r.job.index = static_cast<int>(n);
     r.tank = f[1];
@@ -108,14 +122,16 @@ bool ParseCsvRow(const std::string& line, BattleResult& r) {
     if (!ToLong(f[10], n)) return false;
     r.layout = static_cast<int>(n);
     r.outcome = f[11];
-    if (!ToDouble(f[12], r.gameTime) || !ToDouble(f[13], r.damageTaken) || !ToDouble(f[14], r.sideDamageDealt))
+    ShotCounts& s = r.own;
+    if (!ToDouble(f[12], r.gameTime) || !ToDouble(f[13], r.damageTaken) || !ToDouble(f[14], r.sideDamageDealt) ||
+        !ToInt(f[15], r.enemiesDestroyed) || !ToInt(f[16], r.alliesLost) || !ToDouble(f[17], r.playerHealthLeft) ||
+        !ToDouble(f[18], s.damageDealt))
         return false;
-    if (!ToDouble(f[15], d)) return false;
-    r.enemiesDestroyed = static_cast<int>(d);
-    if (!ToDouble(f[16], d)) return false;
-    r.alliesLost = static_cast<int>(d);
-    if (!ToDouble(f[17], r.playerHealthLeft)) return false;
-    r.detail = f[18];
+    for (auto [at, count] : {std::pair{19, &s.kills}, {20, &s.shots}, {21, &s.hits}, {22, &s.penetrations},
+                             {23, &s.ricochets}, {24, &s.nonPenetrations}, {25, &s.moduleHits},
+                             {26, &s.modulesBroken}, {27, &s.crewKnockedOut}, {28, &s.crewLost}})
+        if (!ToInt(f[at], *count)) return false;
+    r.detail = f[29];
     return true;
 }
 
@@ -219,11 +235,16 @@ Summary Summarise(const std::vector<BattleResult>& results) {
 
 void WriteSummaryCsv(const std::filesystem::path& file, const Summary& s) {
     std::ofstream out(file, std::ios::binary);
-    out << "tank,mode,battles,wins,losses,caps,failed,win_rate,ci_low,ci_high,mean_game_time\n";
+    out << "tank,mode,battles,wins,losses,caps,failed,win_rate,ci_low,ci_high,mean_game_time,mean_damage_dealt,"
+           "mean_damage_taken,damage_ratio,hits_per_shot\n";
+    // Empty where there is nothing to divide by.
+    auto ratio = [](std::optional<double> x) { return x ? fmt::format("{:.4f}", *x) : std::string(); };
     auto row = [&](const Series& x) {
         const Interval ci = x.Ci();
-        out << fmt::format("{},{},{},{},{},{},{},{:.4f},{:.4f},{:.4f},{:.2f}\n", x.tank, x.mode, x.battles, x.wins,
-                           x.losses, x.caps, x.failed, x.WinRate(), ci.lo, ci.hi, x.meanGameTime);
+        out << fmt::format("{},{},{},{},{},{},{},{:.4f},{:.4f},{:.4f},{:.2f},{:.1f},{:.1f},{},{}\n", x.tank, x.mode,
+                           x.battles, x.wins, x.losses, x.caps, x.failed, x.WinRate(), ci.lo, ci.hi, x.meanGameTime,
+                           x.MeanDamageDealt(), x.MeanDamageTaken(), ratio(x.DamageRatio()),
+                           ratio(x.HitsPerShot()));
     };
     for (const Series& x : s.perTankMode) row(x);
     for (const Series& x : s.perTank) row(x);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,22 @@ struct Series {
     int battles = 0;  // finished battles: win, loss or cap
     int wins = 0, losses = 0, caps = 0, failed = 0;
     double meanGameTime = 0;
+    double damageDealt = 0, damageTaken = 0;  // sums over the finished battles: the player's own
+    long shots = 0, hits = 0;
     double WinRate() const { return battles ? static_cast<double>(wins) / battles : 0; }
     Interval Ci() const { return Wilson(wins, battles); }
+    double MeanDamageDealt() const { return battles ? damageDealt / battles : 0; }
+    double MeanDamageTaken() const { return battles ? damageTaken / battles : 0; }
+    // Mean damage dealt over mean damage taken (a battle without a hit taken has no ratio of its
+    // own, so battles are not averaged one by one); none when nothing was taken.
+    std::optional<double> DamageRatio() const {
+        if (damageTaken <= 0) return std::nullopt;
+        return damageDealt / damageTaken;
+    }
+    std::optional<double> HitsPerShot() const {
+        if (shots <= 0) return std::nullopt;
+        return static_cast<double>(hits) / shots;
+    }
 };
 struct Summary {
     std::vector<Series> perTankMode;  // rows of summary.csv

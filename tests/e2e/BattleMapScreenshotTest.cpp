@@ -20,6 +20,7 @@
 #include "game/flow/Flag.h"
 #include "game/hud/BattleMap.h"
 #include "game/hud/GameHUD.h"
+#include "game/input/TouchControls.h"
 #include "game/tank/Health.h"
 
 namespace game {
@@ -130,6 +131,16 @@ TEST_F(BattleMapScreenshot, CaptureFlagShowsTheFlagWhereItStands) {
         const eng::Vec2 foot = OnMap(map, flag->GetTransform().Position());
         ExpectMarkAt(map, kYellow, foot + eng::Vec2(5 * k, -8.5f * k), 4 * k, "the flag's pennant");
     });
+
+    // On a phone's touch layout the big map keeps clear of the fire button and the button column.
+    SettingsData::TouchUI = true;
+    const eng::Rect map = MapOnScreen();
+    ASSERT_GT(map.width, GameHUD::kMapSmall + 1);
+    const auto* touch = gm->Object().Get<TouchControls>();
+    ASSERT_NE(touch, nullptr);
+    EXPECT_LE(map.Bottom(), touch->FireRect().y);
+    ExpectTerrainDrawn(map);
+    Save("captureflag-touch-big");
 }
 
 TEST_F(BattleMapScreenshot, ConvoyShowsTheTruckOnItsWay) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/CommandLine.h"
+#include "sim/SimJobs.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ TEST(ManPage, DocumentsExactlyTheOptionsOfEachProgram) {
     const Program programs[] = {
         {"bronya.6", eng::AppOptionNames()},
         {"bronya-server.6", eng::ServerOptionNames()},
+        {"bronya-sim.6", sim::SimOptionNames()},
     };
     for (const Program& p : programs) {
         SCOPED_TRACE(p.page);

@@ -137,7 +137,7 @@ TEST_F(SimToolWholeBattle, ReportIsWellFormedAndItsChartsRender) {
     const e2e::ProcessResult parse = e2e::Run("xmllint --noout " + page.string());
     EXPECT_EQ(parse.status, 0) << parse.output;
     const std::string html = Slurp(page);
-    for (const char* part : {"Win rate per tank", "Win rate per mode", "Tank \u00D7 mode", "commit", "--battles 4",
+    for (const char* part : {"Win rate per tank", "Win rate per mode", "Tank \u00D7 mode", "Damage ratio per tank", "commit", "--battles 4",
                              "autopilot"})
         EXPECT_NE(html.find(part), std::string::npos) << part;
     EXPECT_EQ(html.find("<script"), std::string::npos);
@@ -156,7 +156,38 @@ TEST_F(SimToolWholeBattle, ReportIsWellFormedAndItsChartsRender) {
         EXPECT_EQ(bytes.substr(1, 3), "PNG");
         ++charts;
     }
-    EXPECT_EQ(charts, 3);
+    EXPECT_EQ(charts, 4);  // win rate per tank and per mode, the heat map, the damage ratio
+}
+
+TEST_F(SimToolWholeBattle, AReplayPlaysTheSameBattleInAWindowAndWithout) {
+    const std::vector<std::string> rows = Lines(reference);
+    ASSERT_EQ(rows.size(), 1u + 16);
+    // A battle of each tank and mode: the replay names only its own tank and mode, so its job
+    // number may differ; everything after it must be the same.
+    for (int job : {2, 13}) {
+        const std::string& want = rows[1 + job];
+        std::vector<std::string> field;
+        std::stringstream cells(want);
+        for (std::string c; std::getline(cells, c, ',');) field.push_back(c);
+        ASSERT_GT(field.size(), 8u) << want;
+        const std::string replay = std::string(BRONYA_SIM_EXE) + " --tanks " + field[1] + " --modes " + field[5] +
+                                   " --battles 4 --cap 20 --seed 99 --replay " + field[7];
+        const fs::path png = Dir("replay" + std::to_string(job) + ".png");
+        for (const std::string& how :
+             {std::string(" --headless"), " --window 480x270 --speed 100 --screenshot " + png.string()}) {
+            SCOPED_TRACE(how);
+            const e2e::ProcessResult r = e2e::Run(replay + how);
+            ASSERT_EQ(r.status, 0) << r.output;
+            const size_t header = r.output.find(",detail\n");
+            ASSERT_NE(header, std::string::npos) << r.output;
+            const size_t at = header + 8;
+            const std::string got = r.output.substr(at, r.output.find('\n', at) - at);
+            EXPECT_EQ(got.substr(got.find(',')), want.substr(want.find(','))) << r.output;
+        }
+        const std::string bytes = Slurp(png);
+        ASSERT_GT(bytes.size(), 1000u) << png;
+        EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The balance simulator's statistics, job list and CSV rows.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "sim/SimJobs.h"
@@ -59,6 +60,34 @@ TEST(SimJobs, RefusesBadArguments) {
     for (const auto& args : bad) EXPECT_FALSE(ParseSimArgs(args).ok) << args.back();
 }
 
+TEST(SimJobs, EveryNamedOptionIsOneTheParserTakesAndTheUsageShows) {
+    const std::vector<std::string> names = SimOptionNames();
+    const std::string usage = SimUsage("bronya-sim");
+    EXPECT_EQ(usage.rfind("usage: bronya-sim ", 0), 0u) << usage;
+    // A value each option accepts (flags take none).
+    const std::map<std::string, std::string> value = {
+        {"--tanks", "t34"},     {"--modes", "Hunt"},     {"--battles", "2"},    {"--seed", "3"},
+        {"--level", "1"},       {"--difficulty", "hard"}, {"--hunt-role", "rabbit"}, {"--pilot", "passive"},
+        {"--cap", "30"},        {"--wall-limit", "9"},   {"--jobs", "2"},       {"--shard", "1/3"},
+        {"--out", "x"},         {"--replay", "5"},       {"--window", "640x360"}, {"--speed", "2"},
+        {"--screenshot", "a.png"}, {"--test-crash", "1"}, {"--test-hang", "2"},
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(usage.find("  " + name + " "), std::string::npos);
+        std::vector<std::string> args = {"--tanks", "t34", "--modes", "Hunt", "--replay", "5", name};
+        if (value.count(name)) args.push_back(value.at(name));
+        const ParsedSim p = ParseSimArgs(args);
+        EXPECT_TRUE(p.ok || p.help) << p.error;
+    }
+    EXPECT_FALSE(ParseSimArgs({"--tanks", "t34", "--modes", "Hunt", "--frobnicate", "1"}).ok);
+    // The replay's own options go with a replay, and a screenshot needs its window.
+    EXPECT_FALSE(ParseSimArgs({"--tanks", "t34", "--modes", "Hunt", "--headless"}).ok);
+    EXPECT_FALSE(ParseSimArgs({"--tanks", "t34", "--modes", "Hunt", "--replay", "5", "--headless", "--screenshot", "a.png"}).ok);
+    EXPECT_FALSE(ParseSimArgs({"--tanks", "t34", "--modes", "Hunt", "--replay", "5", "--window", "20x20"}).ok);
+    EXPECT_FALSE(ParseSimArgs({"--tanks", "t34", "--modes", "Hunt", "--replay", "5", "--speed", "0"}).ok);
+}
+
 TEST(SimResults, RowsReadBackAndSummariseWithFlags) {
     std::vector<BattleResult> rows;
     auto add = [&](std::string tank, int wins, int n) {
@@ -73,7 +102,11 @@ TEST(SimResults, RowsReadBackAndSummariseWithFlags) {
             r.layout = 2;
             r.outcome = i < wins ? "win" : "loss";
             r.gameTime = 12.34;
-            r.damageTaken = 250.5;
+            r.damageTaken = tank == "weak" ? 0 : 250.5;
+            // Distinct numbers in every column, so a swapped or dropped one shows in the round trip.
+            r.own = {.shots = 20 + i, .hits = 11, .penetrations = 5, .ricochets = 3, .nonPenetrations = 2,
+                     .moduleHits = 4, .modulesBroken = 1, .crewKnockedOut = 6, .kills = 7,
+                     .damageDealt = 500.5 + i, .crewLost = 8};
             rows.push_back(r);
         }
     };
@@ -86,6 +119,15 @@ TEST(SimResults, RowsReadBackAndSummariseWithFlags) {
         ASSERT_TRUE(ParseCsvRow(CsvRow(r), back));
         EXPECT_EQ(CsvRow(back), CsvRow(r));
     }
+    BattleResult back;
+    ASSERT_TRUE(ParseCsvRow(CsvRow(rows[3]), back));
+    const ShotCounts& c = back.own;
+    EXPECT_EQ(std::vector<int>({c.shots, c.hits, c.penetrations, c.ricochets, c.nonPenetrations, c.moduleHits,
+                                c.modulesBroken, c.crewKnockedOut, c.kills, c.crewLost}),
+              std::vector<int>({23, 11, 5, 3, 2, 4, 1, 6, 7, 8}));
+    EXPECT_DOUBLE_EQ(c.damageDealt, 503.5);
+    EXPECT_FALSE(ParseCsvRow(CsvRow(rows[3]).substr(0, CsvRow(rows[3]).rfind(",8,")) + ",", back))
+        << "a row short of a column";
     const Summary s = Summarise(rows);
     ASSERT_EQ(s.perTank.size(), 4u);
     EXPECT_NEAR(s.medianTankRate, (20 + 21) / 80.0, 1e-9);
@@ -94,6 +136,12 @@ TEST(SimResults, RowsReadBackAndSummariseWithFlags) {
     EXPECT_EQ(Flag(s.perTank[3], s.medianTankRate), -1);
     EXPECT_EQ(s.perMode.size(), 1u);
     EXPECT_EQ(s.perMode[0].wins, 38 + 20 + 21 + 2);
+    // Mean dealt over mean taken: 500.5 + 19.5 on average against 250.5; none without a hit taken.
+    ASSERT_TRUE(s.perTank[0].DamageRatio());
+    EXPECT_NEAR(*s.perTank[0].DamageRatio(), 520.0 / 250.5, 1e-9);
+    EXPECT_FALSE(s.perTank[3].DamageRatio()) << s.perTank[3].tank;
+    ASSERT_TRUE(s.perTank[0].HitsPerShot());
+    EXPECT_NEAR(*s.perTank[0].HitsPerShot(), 11.0 * 40 / (40 * 20 + 39 * 40 / 2), 1e-9);
 }
 
 }  // namespace

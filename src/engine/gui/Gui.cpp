@@ -484,26 +484,40 @@ void Gui::DrawLayout(const Rect& content, const GuiStyle& style, uint32_t textCo
     const uint32_t tagTint = PackRgba8(Mul(color, contentColor));
     const auto& glyphs = layout.Glyphs();
     Vec2 lo(1e30f), hi(-1e30f);
-    for (const TextLayout::Line& line : layout.Lines()) {
-        const float left = LineLeft(content, style, line.width * inv, xShift);
-        const float baseline = Snap(top + (line.top + line.ascent) * inv);
-        for (uint32_t i = line.first; i < line.first + line.count; ++i) {
-            const TextLayout::Glyph& g = glyphs[i];
-            const GlyphInfo& info = *g.info;
-            if (info.page < 0) continue;
-            Rect r(Snap(left + g.x * inv) + info.left * inv, baseline - info.top * inv, info.width * inv,
-                   info.height * inv);
-            lo = glm::min(lo, r.Position());
-            hi = glm::max(hi, Vec2(r.Right(), r.Bottom()));
-            float shear = 0;
-            if (g.italic) {
-                shear = r.height * kItalicSlant;
-                r.x += (baseline - r.Bottom()) * kItalicSlant;
+    // One pass of the glyphs, moved by `offset`; `shadow` set draws them all in that colour.
+    const auto pass = [&](Vec2 offset, const uint32_t* shadow) {
+        for (const TextLayout::Line& line : layout.Lines()) {
+            const float left = LineLeft(content, style, line.width * inv, xShift);
+            const float baseline = Snap(top + (line.top + line.ascent) * inv);
+            for (uint32_t i = line.first; i < line.first + line.count; ++i) {
+                const TextLayout::Glyph& g = glyphs[i];
+                const GlyphInfo& info = *g.info;
+                if (info.page < 0) continue;
+                Rect r(Snap(left + g.x * inv) + info.left * inv, baseline - info.top * inv, info.width * inv,
+                       info.height * inv);
+                if (!shadow) {
+                    lo = glm::min(lo, r.Position());
+                    hi = glm::max(hi, Vec2(r.Right(), r.Bottom()));
+                }
+                r.x += offset.x;
+                r.y += offset.y;
+                float shear = 0;
+                if (g.italic) {
+                    shear = r.height * kItalicSlant;
+                    r.x += (baseline + offset.y - r.Bottom()) * kItalicSlant;
+                }
+                const uint32_t c = shadow ? *shadow : g.color ? MultiplyRgba8(g.color, tagTint) : textColor;
+                drawList.AddQuad(r, info.u0, info.v0, info.u1, info.v1, c, nullptr, info.page, clip, shear);
             }
-            const uint32_t c = g.color ? MultiplyRgba8(g.color, tagTint) : textColor;
-            drawList.AddQuad(r, info.u0, info.v0, info.u1, info.v1, c, nullptr, info.page, clip, shear);
         }
+    };
+    if (style.shadow.a > 0) {
+        // As transparent as the text it lies under (fading lines fade with their shadows).
+        const float alpha = style.shadow.a * static_cast<float>(textColor >> 24) / 255.0f;
+        const uint32_t shade = PackRgba8(Color(style.shadow.r, style.shadow.g, style.shadow.b, alpha));
+        pass(Vec2(1), &shade);
     }
+    pass(Vec2(0), nullptr);
     // Where the glyphs are, whether a clip cuts them or not (a layout test wants to see text that
     // runs out of its button).
     lastInk = hi.x > lo.x ? Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y) : Rect();

@@ -44,6 +44,9 @@ struct GuiStyle {
     float borderWidth = 1;
     // When above 0, the width a part uses in pixels (a slider's thumb, a scroll bar).
     float fixedWidth = 0;
+    // When its alpha is above 0, the text is first drawn in this colour one pixel down and to the
+    // right: light text over the open world (the sky, fog, a white model) keeps a dark edge.
+    Color shadow{0, 0, 0, 0};
 
     GuiStyleState normal, hover, active, disabled;
 

@@ -57,25 +57,65 @@ bool StatusQuery::Send(const std::string& host, uint16_t port, float timeoutSeco
         enet_socket_set_option(s->fd, ENET_SOCKOPT_NONBLOCK, 1);
         socket = std::move(s);
     }
-    ENetAddress address{};
-    address.port = port;
-    if (enet_address_set_host_ip(&address, host.c_str()) != 0 && enet_address_set_host(&address, host.c_str()) != 0)
-        return false;
-    serverHost = address.host;
     serverPort = port;
+    askedAt = std::chrono::steady_clock::now();
+    timeout = timeoutSeconds;
     static std::random_device device;
     nonce = device();
-    const auto datagram = net::EncodeStatusRequest({net::kProtocolVersion, nonce});
-    ENetBuffer buffer{const_cast<uint8_t*>(datagram.data()), datagram.size()};
-    sentAt = std::chrono::steady_clock::now();
-    timeout = timeoutSeconds;
-    if (enet_socket_send(socket->fd, &address, &buffer, 1) < 0) return false;
+    ENetAddress address{};
+    const bool dotted = enet_address_set_host_ip(&address, host.c_str()) == 0;
+    // A lookup that ended after its query had given up still counts.
+    if (!dotted && lookup.Name() == host && lookup.Poll() == NameLookup::State::Found && knownName != host) {
+        knownName = host;
+        knownHost = lookup.Address();
+        knownAt = askedAt;
+    }
+    if (dotted || (host == knownName && askedAt - knownAt < std::chrono::minutes(1))) {
+        looking = false;  // a lookup still running finishes on its own and is forgotten
+        serverHost = dotted ? address.host : knownHost;
+        if (!Transmit()) return false;
+        state = State::Waiting;
+        return true;
+    }
+    // Still looking that name up: wait for it rather than start another.
+    if (!(lookup.Name() == host && lookup.Poll() == NameLookup::State::Running) && !lookup.Start(host))
+        return false;
+    looking = true;
     state = State::Waiting;
     return true;
 }
 
+bool StatusQuery::Transmit() {
+    ENetAddress address{};
+    address.host = serverHost;
+    address.port = serverPort;
+    const auto datagram = net::EncodeStatusRequest({net::kProtocolVersion, nonce});
+    ENetBuffer buffer{const_cast<uint8_t*>(datagram.data()), datagram.size()};
+    sentAt = std::chrono::steady_clock::now();
+    return enet_socket_send(socket->fd, &address, &buffer, 1) >= 0;
+}
+
 StatusQuery::State StatusQuery::Poll() {
     if (state != State::Waiting) return state;
+    const auto now = std::chrono::steady_clock::now();
+    const bool late = now - askedAt > std::chrono::duration<float>(timeout);
+    if (looking) {
+        const NameLookup::State looked = lookup.Poll();
+        if (looked == NameLookup::State::Running) {
+            if (late) state = State::TimedOut;
+            return state;
+        }
+        looking = false;
+        if (looked == NameLookup::State::Found) {
+            serverHost = knownHost = lookup.Address();
+            knownName = lookup.Name();
+            knownAt = now;
+        }
+        if (looked != NameLookup::State::Found || !Transmit()) {
+            state = State::Failed;
+            return state;
+        }
+    }
     uint8_t data[net::kStatusRequestMax + 1];
     for (int i = 0; i < 64; ++i) {
         ENetAddress from{};
@@ -94,7 +134,7 @@ StatusQuery::State StatusQuery::Poll() {
         state = State::Answered;
         return state;
     }
-    if (std::chrono::steady_clock::now() - sentAt > std::chrono::duration<float>(timeout)) state = State::TimedOut;
+    if (late) state = State::TimedOut;
     return state;
 }
 

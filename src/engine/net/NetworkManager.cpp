@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/net/EnetLibrary.h"
+#include "engine/net/NameLookup.h"
 #include "engine/net/NetProtocol.h"
 #include "engine/net/NetStatus.h"
 #include "engine/net/NetworkComponent.h"
@@ -37,6 +38,19 @@ std::string AddressText(const ENetAddress& a) {
 
 // The manager whose host is inside enet_host_service right now (the packet hook has no user data).
 thread_local NetworkManager* servicing = nullptr;
+
+// Keeps the sessions of the scene's managers going while the application is in the background,
+// where no frame runs their Update: unserviced, a connection is given up by the other side once
+// its timeout has passed. Only what arrives is handled and ENet's own keep-alive goes out; the
+// manager's clock stands still, so no tick is sent.
+class BackgroundService : public SceneSystem {
+public:
+    using SceneSystem::SceneSystem;
+    SystemOrder Order() const override { return SystemOrder::NetworkReceive; }
+    void BackgroundFrame() override {
+        for (NetworkManager* m : scene.FindAll<NetworkManager>()) m->Service();
+    }
+};
 
 }  // namespace
 
@@ -97,7 +111,17 @@ struct NetworkManager::Impl {
     void ServerTick(NetworkManager& m, double now);
     void SendSpawn(NetworkManager& m, NetworkObject& o, Peer& p);
     // Client.
+    // Starts connecting to the server at IPv4 `address`; false (with lastError) when it cannot.
+    bool Connect(NetworkManager& m, uint32_t address, uint16_t serverPort);
+    // Client waiting for the server's name: connects once it is found; false while it is still
+    // being looked up or when it was not found (the client is Lost then).
+    bool FinishLookup(NetworkManager& m);
+    NameLookup lookup;
+    bool resolving = false;
     void ClientEvent(NetworkManager& m, ENetEvent& ev);
+    // The connection to the server ended (`why` unless the server gave a reason): the session
+    // is shut down here and the client is Lost (or stays Refused).
+    void ServerGone(NetworkManager& m, const std::string& why, bool timedOut = true);
     void ClientMessage(NetworkManager& m, WireReader& r);
     void ClientSpawn(NetworkManager& m, const net::Spawn& s);
     void ClientTick(NetworkManager& m, double now);
@@ -186,34 +210,66 @@ bool NetworkManager::StartClient(const std::string& hostName, uint16_t serverPor
         return false;
     }
     ENetAddress address{};
-    address.port = serverPort;
-    if (enet_address_set_host_ip(&address, hostName.c_str()) != 0 &&
-        enet_address_set_host(&address, hostName.c_str()) != 0) {
-        lastError = fmt::format("server address \"{}\" does not resolve", hostName);
+    if (enet_address_set_host_ip(&address, hostName.c_str()) == 0) return impl->Connect(*this, address.host, serverPort);
+    // A name is looked up off the frame (it can take seconds); Service connects once it is found.
+    if (!impl->lookup.Start(hostName)) {
+        lastError = "cannot look the server's name up (no thread)";
         Log::Error("net: {}", lastError);
         clientState = ClientState::Lost;
         return false;
     }
-    impl->host = CreateHost(nullptr, 1, limits);
-    if (!impl->host) {
-        lastError = "cannot open a UDP socket";
-        Log::Error("net: {}", lastError);
-        return false;
-    }
-    impl->server = enet_host_connect(impl->host, &address, net::kChannelCount, 0);
-    if (!impl->server) {
-        enet_host_destroy(impl->host);
-        impl->host = nullptr;
-        lastError = "cannot start connecting";
-        return false;
-    }
-    enet_peer_timeout(impl->server, 32, limits.timeoutMinMs, limits.timeoutMaxMs);
+    impl->resolving = true;
     port = serverPort;
     mode = Mode::Client;
     clientState = ClientState::Connecting;
     localId = kServerId;
-    impl->nextTick = Clock();
     return true;
+}
+
+bool NetworkManager::Impl::Connect(NetworkManager& m, uint32_t address, uint16_t serverPort) {
+    ENetAddress to{};
+    to.host = address;
+    to.port = serverPort;
+    host = CreateHost(nullptr, 1, m.limits);
+    if (!host) {
+        m.lastError = "cannot open a UDP socket";
+        Log::Error("net: {}", m.lastError);
+        return false;
+    }
+    server = enet_host_connect(host, &to, net::kChannelCount, 0);
+    if (!server) {
+        enet_host_destroy(host);
+        host = nullptr;
+        m.lastError = "cannot start connecting";
+        return false;
+    }
+    enet_peer_timeout(server, 32, m.limits.timeoutMinMs, m.limits.timeoutMaxMs);
+    m.port = serverPort;
+    m.mode = Mode::Client;
+    m.clientState = ClientState::Connecting;
+    m.localId = kServerId;
+    nextTick = m.Clock();
+    return true;
+}
+
+bool NetworkManager::Impl::FinishLookup(NetworkManager& m) {
+    const NameLookup::State state = lookup.Poll();
+    if (state == NameLookup::State::Running) return false;
+    resolving = false;
+    if (state == NameLookup::State::Found && Connect(m, lookup.Address(), m.port)) return true;
+    if (state != NameLookup::State::Found) {
+        m.lastError = fmt::format("server address \"{}\" does not resolve", lookup.Name());
+        Log::Error("net: {}", m.lastError);
+    }
+    m.mode = Mode::Off;
+    m.port = 0;
+    m.clientState = ClientState::Lost;
+    m.refusalText = m.lastError;
+    NetEvent e;
+    e.kind = NetEvent::Kind::Disconnected;
+    e.text = m.lastError;
+    if (m.onEvent) m.onEvent(e);
+    return false;
 }
 
 void NetworkManager::Shutdown(bool flush) {
@@ -261,6 +317,7 @@ void NetworkManager::Shutdown(bool flush) {
         }
     if (host) enet_host_destroy(host);
     impl->host = nullptr;
+    impl->resolving = false;  // a lookup still running is forgotten
     impl->server = nullptr;
     impl->peers.clear();
     impl->clients.clear();
@@ -506,8 +563,23 @@ int NetworkManager::Impl::Intercept(ENetHost* host, ENetEvent*) {
     return 1;
 }
 
+void NetworkManager::OnCreate() { GetScene().System<BackgroundService>(); }
+
 void NetworkManager::Service() {
-    if (mode == Mode::Off || !impl->host) return;
+    if (mode == Mode::Off) return;
+    if (impl->resolving && !impl->FinishLookup(*this)) return;
+    if (!impl->host) return;
+    // A client that went unserviced for longer than a server waits for a silent peer (the
+    // application stopped in the background, say) has been given up by the server: it is lost now,
+    // not once ENet's own timeout has run out here as well.
+    const auto wall = std::chrono::steady_clock::now();
+    const auto silent = wall - lastServiced;
+    lastServiced = wall;
+    if (mode == Mode::Client && clientState == ClientState::Connected &&
+        silent > std::chrono::milliseconds(limits.timeoutMaxMs)) {
+        impl->ServerGone(*this, "connection to the server lost (not serviced for too long)");
+        return;
+    }
     NetworkManager* outer = servicing;
     servicing = this;
     ENetEvent ev;
@@ -948,26 +1020,31 @@ void NetworkManager::Impl::ClientEvent(NetworkManager& m, ENetEvent& ev) {
             const bool wasConnected = m.clientState == ClientState::Connected;
             if (m.refusal == RefuseReason::None && ev.data >= 1 && ev.data <= static_cast<enet_uint32>(RefuseReason::Kicked))
                 m.refusal = static_cast<RefuseReason>(ev.data);
-            const bool refused = m.clientState == ClientState::Refused;
             if (m.refusalText.empty())
                 m.refusalText = m.refusal != RefuseReason::None ? net::ReasonName(m.refusal)
                                 : wasConnected                  ? "connection to the server lost"
                                                                 : "the server does not answer";
-            NetEvent e;
-            e.kind = NetEvent::Kind::Disconnected;
-            e.client = m.localId;
-            e.reason = m.refusal;
-            e.timedOut = ev.data == 0;
-            e.text = m.refusalText;
             server = nullptr;
-            Log::Info("net: disconnected from the server: {}", m.refusalText);
-            m.Shutdown(false);
-            m.clientState = refused ? ClientState::Refused : ClientState::Lost;
-            if (m.onEvent) m.onEvent(e);
+            ServerGone(m, m.refusalText, ev.data == 0);
             break;
         }
         default: break;
     }
+}
+
+void NetworkManager::Impl::ServerGone(NetworkManager& m, const std::string& why, bool timedOut) {
+    const bool refused = m.clientState == ClientState::Refused;
+    if (m.refusalText.empty()) m.refusalText = why;
+    NetEvent e;
+    e.kind = NetEvent::Kind::Disconnected;
+    e.client = m.localId;
+    e.reason = m.refusal;
+    e.timedOut = timedOut;
+    e.text = m.refusalText;
+    Log::Info("net: disconnected from the server: {}", m.refusalText);
+    m.Shutdown(false);
+    m.clientState = refused ? ClientState::Refused : ClientState::Lost;
+    if (m.onEvent) m.onEvent(e);
 }
 
 void NetworkManager::Impl::ClientSpawn(NetworkManager& m, const net::Spawn& s) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -82,7 +83,9 @@ public:
     // Listens on `bind` ("0.0.0.0" for every interface) and `port` (0 picks a free one, see
     // Port()). False with LastError() when the address is bad or taken.
     bool StartServer(const std::string& bind, uint16_t port, int maxClients);
-    // Starts connecting; the outcome arrives as an event (Connected, Refused or Disconnected).
+    // Starts connecting; the outcome arrives as an event (Connected, Refused or Disconnected). A
+    // host name other than a dotted address is looked up off the frame first, Connecting all the
+    // while; one that is not found ends as Lost with LastError().
     bool StartClient(const std::string& host, uint16_t port);
     // Ends the session and despawns every networked object here. With `flush`, queued messages
     // and a disconnect reach the peers first (waiting at most a quarter of a second); without,
@@ -126,6 +129,8 @@ public:
     double Clock() const;
 
     int ExecutionOrder() const override { return -1000; }
+    // Also makes sure the session is serviced while the application is in the background.
+    void OnCreate() override;
     void Update() override { Service(); }
     void OnDestroy() override;
 
@@ -153,6 +158,7 @@ private:
     uint16_t port = 0;
     int maxClients = 0;
     NetCounters counters;
+    std::chrono::steady_clock::time_point lastServiced;  // the last Service, on the wall clock
     mutable double clockBase = 0;
     mutable double clockLastRaw = 0;
 };

@@ -1,5 +1,6 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <array>
@@ -94,6 +95,76 @@ bool DetectGrid(const MeshData& m, Grid& g) {
     return true;
 }
 
+// Whether the segment from `a` to `a + d` meets the box [lo, hi].
+bool SegmentMeetsBox(const btVector3& a, const btVector3& d, const btVector3& lo, const btVector3& hi) {
+    float t0 = 0, t1 = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-9f) {
+            if (a[i] < lo[i] || a[i] > hi[i]) return false;
+            continue;
+        }
+        float ta = (lo[i] - a[i]) / d[i], tb = (hi[i] - a[i]) / d[i];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// Passes on to a convex sweep only the triangles its shape can come near. Bullet hands a sweep
+// every triangle of the box around the whole path, each tested with a costly continuous cast; a
+// long sweep across the grid (a flame jet, 1.2 m wide and 50 m long) meets thousands of cells of
+// which a few dozen lie near the path. A triangle is left out only when its bounds, grown by the
+// shape's bounding sphere, both margins and a safety gap, miss the path of the shape's origin:
+// such a triangle cannot report a hit, so what the sweep finds is unchanged.
+class NearPathTriangles : public btTriangleCallback {
+public:
+    explicit NearPathTriangles(btTriangleConvexcastCallback& cast) : cast(cast) {
+        const btTransform toLocal = cast.m_triangleToWorld.inverse();
+        from = toLocal * cast.m_convexShapeFrom.getOrigin();
+        path = toLocal * cast.m_convexShapeTo.getOrigin() - from;
+        // The bounding sphere comes from the shape's box, margin included, so it holds the shape
+        // whichever way the sweep turns it.
+        btVector3 centre;
+        btScalar radius;
+        cast.m_convexShape->getBoundingSphere(centre, radius);
+        constexpr float kSafety = 0.1f;  // metres, far above any rounding
+        reach = centre.length() + radius + cast.m_triangleCollisionMargin +
+                std::max(btScalar(0), cast.m_allowedPenetration) + kSafety;
+    }
+    void processTriangle(btVector3* t, int partId, int triangleIndex) override {
+        btVector3 lo = t[0], hi = t[0];
+        lo.setMin(t[1]);
+        lo.setMin(t[2]);
+        hi.setMax(t[1]);
+        hi.setMax(t[2]);
+        const btVector3 grow(reach, reach, reach);
+        if (SegmentMeetsBox(from, path, lo - grow, hi + grow)) cast.processTriangle(t, partId, triangleIndex);
+    }
+
+private:
+    btTriangleConvexcastCallback& cast;
+    btVector3 from, path;
+    btScalar reach = 0;
+};
+
+// Bullet's height field with convex sweeps limited to the triangles near their path; contacts
+// and rays go through unchanged.
+class TerrainField : public btHeightfieldTerrainShape {
+public:
+    using btHeightfieldTerrainShape::btHeightfieldTerrainShape;
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) const override {
+        if (auto* cast = dynamic_cast<btTriangleConvexcastCallback*>(callback)) {
+            NearPathTriangles near(*cast);
+            btHeightfieldTerrainShape::processAllTriangles(&near, aabbMin, aabbMax);
+            return;
+        }
+        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+    }
+};
+
 }  // namespace
 
 bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, Vec3 scale) {
@@ -159,7 +230,7 @@ bool PhysicsWorld::Impl::BuildShape(ColliderEntry& e, Vec3 scale) {
                         hi = std::max(hi, p.y);
                     }
                     // Bullet centres the field on its bounding box; the offset keeps the grid in place.
-                    e.meshBase = std::make_unique<btHeightfieldTerrainShape>(
+                    e.meshBase = std::make_unique<TerrainField>(
                         grid.columns, grid.rows, e.heights.data(), lo, hi, 1, false);
                     e.gridStep = grid.step;
                     e.shapeOffset = grid.origin + Vec3((grid.columns - 1) * grid.step.x * 0.5f, 0,

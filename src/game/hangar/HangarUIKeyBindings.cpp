@@ -149,7 +149,7 @@ void HangarUI::DrawKeyBindings(eng::Gui& gui, const Rect& r) {
     const float padW = std::min(110.0f, (r.width - 230) / 3);
     const float buttonW = (r.width - 230 - padW) / 2;
     if (Button(gui, Rect(r.x + r.width - 2 * buttonW, r.y, 2 * buttonW - 8, 28),
-               Loc::T("Сбросить по умолчанию", "Reset to defaults", "恢复默认"))) {
+               Loc::T("По умолчанию", "Reset to defaults", "恢复默认"))) {
         KeyBindings::ResetToDefaults();
         PadBindings::ResetToDefaults();
         rebindSlot.reset();

@@ -11,6 +11,7 @@
 #include "game/hangar/GarageData.h"
 #include "game/hangar/Loc.h"
 #include "game/hud/HealthBar.h"
+#include "game/hud/HudText.h"
 #include "game/hud/ModulePanel.h"
 #include "game/input/PlayerActions.h"
 #include "game/tank/Health.h"
@@ -118,8 +119,10 @@ void ChatHUD::OnGUI() {
     const GameManager* gm = GameManager::Instance();
     if (!gm || gm->CurrentMode() != GameManager::Mode::Battle || log.empty()) return;
     eng::Gui& gui = GetScene().System<eng::Gui>();
+    if (!gui.Seen()) return;
     if (!styleReady) {
         style = gui.skin.label;
+        style.shadow = HudText::Shadow();
         style.fontSize = 14;
         style.wordWrap = false;
         style.bold = true;

@@ -115,6 +115,7 @@ void GameHUD::EnsureStyles(eng::Gui& gui) {
     // One-line texts run past their rectangles rather than wrap, like every readout here.
     eng::GuiStyle label = gui.skin.label;
     label.wordWrap = false;
+    label.shadow = HudText::Shadow();
     big = label;
     big.fontSize = 26;
     big.bold = true;
@@ -159,6 +160,17 @@ void GameHUD::OnGUI() {
     eng::Gui& gui = GetScene().System<eng::Gui>();
     EnsureStyles(gui);
     const eng::ScaledGui scaled(gui);
+    if (!gui.Seen()) {
+        // Nothing is shown or recorded (a headless run): only the end screen and the pause
+        // menu, whose buttons act, are worth the pass.
+        if (gm->GameOver())
+            DrawEndScreen(gui, *gm);
+        else if (gm->Paused())
+            DrawPauseMenu(gui, *gm);
+        else
+            confirmExit = false;
+        return;
+    }
     const eng::Vec2 screen = scaled.Size();
     const float W = screen.x, H = screen.y;
 
@@ -204,7 +216,14 @@ void GameHUD::OnGUI() {
 void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
     // A light shade behind the panel keeps its white and coloured lines readable over a bright sky.
     // Under touch control the strike lines give way to the buttons' grid, and so does the shade.
-    Fill(gui, Rect(8, 6, 480, TankInput::TA() ? 100 : 182), Color(0, 0, 0, 0.28f));
+    // Dark enough that the far tanks' names behind it do not read through the panel's own lines,
+    // and as wide as the big airstrike line where a language makes that longer.
+    const std::string strikeReady =
+        Loc::Format("АВИАУДАР готов ({}) — осталось {}", "AIRSTRIKE ready ({}) — {} left", "空袭就绪 ({}) — 剩余 {}",
+                    HudText::Key(Action::Airstrike), gm.AirstrikesLeft());
+    const float shadeWidth = TankInput::TA() ? 480 : std::max(480.0f, gui.CalcSize(big, strikeReady).x + 24);
+    statusArea = Rect(8, 6, shadeWidth, TankInput::TA() ? 100 : 182);
+    Fill(gui, statusArea, Color(0, 0, 0, 0.42f));
     gui.Label(Rect(16, 10, 400, 40), fmt::format("{}: {}", Loc::T("Очки", "Score", "得分"), gm.Score()), big);
     if (gm.CurrentGame() == GameManager::GameMode::Survival)
         gui.Label(Rect(16, 48, 400, 30), fmt::format("{}: {}", Loc::T("Волна", "Wave", "波次"), gm.Wave()), mid);
@@ -230,10 +249,7 @@ void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
     if (const int left = gm.AirstrikesLeft(); left > 0) {
         const float cd = gm.AirstrikeCdLeft();
         if (cd <= kReady)
-            tinted(Rect(16, kStrikeY, 460, 32),
-                   Loc::Format("АВИАУДАР готов ({}) — осталось {}", "AIRSTRIKE ready ({}) — {} left",
-                               "空袭就绪 ({}) — 剩余 {}", HudText::Key(Action::Airstrike), left),
-                   big, Color(1, 0.55f, 0.2f, 1));
+            tinted(Rect(16, kStrikeY, 460, 32), strikeReady, big, Color(1, 0.55f, 0.2f, 1));
         else
             gui.Label(Rect(16, kStrikeY + 4, 460, 24),
                       Loc::Format("Авиаудар: {:.0f} с · осталось {}", "Airstrike: {:.0f} s · {} left",

@@ -11,6 +11,9 @@ namespace game {
 // be checked without a window.
 class HudText {
 public:
+    // The dark edge under the battle screen's light texts over the open world (GuiStyle::shadow).
+    static eng::Color Shadow() { return eng::Color(0, 0, 0, 0.8f); }
+
     // The countdown: seconds left rounded up to whole seconds, as minutes and two-digit seconds
     // (61.2 -> "1:02", 59.0 -> "0:59"). Negative time shows "0:00".
     static std::string Countdown(float secondsLeft);

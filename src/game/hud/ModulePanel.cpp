@@ -116,11 +116,13 @@ void ModulePanel::Update() {
 void ModulePanel::EnsureStyles(const eng::GuiStyle& label) {
     if (stylesReady) return;
     lbl = label;
+    lbl.shadow = HudText::Shadow();  // the labels lie on the light model
     lbl.wordWrap = false;
     lbl.fontSize = 12;
     lbl.alignment = eng::TextAnchor::MiddleCenter;
     lbl.SetTextColor(Color(0.9f, 0.95f, 1, 1));
     ttl = label;
+    ttl.shadow = HudText::Shadow();
     ttl.wordWrap = false;
     ttl.fontSize = 13;
     ttl.bold = true;
@@ -140,6 +142,7 @@ void ModulePanel::OnGUI() {
     GameManager* gm = GameManager::Instance();
     if (!InBattle(gm)) return;
     eng::Gui& gui = GetScene().System<eng::Gui>();
+    if (!gui.Seen()) return;
     EnsureStyles(gui.skin.label);
     const eng::ScaledGui scaled(gui);
     const float H = scaled.Size().y, top = H - (PB + PH);

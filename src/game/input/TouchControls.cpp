@@ -15,6 +15,7 @@
 #include "game/hangar/Loc.h"
 #include "game/hangar/SettingsData.h"
 #include "game/hud/GameHUD.h"
+#include "game/hud/HudText.h"
 #include "game/input/TankInput.h"
 
 namespace game {
@@ -366,6 +367,7 @@ void TouchControls::OnGUI() {
         btnStyle.alignment = eng::TextAnchor::MiddleCenter;
         btnStyle.wordWrap = true;
         btnStyle.SetTextColor(Color(1, 1, 1, 1));
+        btnStyle.shadow = HudText::Shadow();  // white on the light buttons over the sky
         // The filled rectangles below are the buttons' backgrounds.
         btnStyle.normal.background = btnStyle.normal.border = Color(0, 0, 0, 0);
         styleReady = true;

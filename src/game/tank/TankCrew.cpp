@@ -10,17 +10,18 @@ int TankCrew::AliveCount() const {
     return static_cast<int>(std::count(alive.begin(), alive.end(), true));
 }
 
-void TankCrew::HurtRandom() {
+bool TankCrew::HurtRandom() {
     const int count = AliveCount();
-    if (count == 0) return;
+    if (count == 0) return false;
     int n = eng::Random::Range(0, count);
     for (bool& a : alive) {
         if (!a) continue;
         if (n-- == 0) {
             a = false;
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 }  // namespace game

@@ -19,8 +19,9 @@ public:
     bool GunnerDown() const { return !IsAlive(CrewRole::Gunner); }
     bool CommanderDown() const { return !IsAlive(CrewRole::Commander); }
     int AliveCount() const;
-    // Knocks out one active member picked uniformly; nothing when all are out.
-    void HurtRandom();
+    // Knocks out one active member picked uniformly and says whether one was (not when all are
+    // out already).
+    bool HurtRandom();
     void HealAll() { alive.fill(true); }
 };
 

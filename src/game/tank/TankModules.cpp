@@ -28,10 +28,10 @@ float TankModules::RepairProgress() const {
     return std::clamp(1.0f - static_cast<float>(repairDone - Now()) / repairDur, 0.0f, 1.0f);
 }
 
-void TankModules::HitRandom() {
+std::optional<ModuleHit> TankModules::HitRandom() {
     const int candidates = static_cast<int>(
         std::count_if(st.begin(), st.end(), [](ModState s) { return s != ModState::Broken; }));
-    if (candidates == 0) return;
+    if (candidates == 0) return std::nullopt;
     int n = eng::Random::Range(0, candidates);
     int pick = 0;
     for (; pick < kCount; ++pick) {
@@ -40,14 +40,16 @@ void TankModules::HitRandom() {
     }
     const ModState before = st[pick];
     st[pick] = before == ModState::Ok ? ModState::Damaged : ModState::Broken;
-    if (before != ModState::Damaged) return;
     const auto id = static_cast<ModuleId>(pick);
+    const ModuleHit hit{id, st[pick]};
+    if (before != ModState::Damaged) return hit;
     if (id == ModuleId::Ammo) {
         if (eng::Random::Value() < kAmmoExplodeChance && health) health->TakeDamage(999999);
     } else if (id == ModuleId::Fuel) {
         burning = true;
         burnLeft = kFireDamage;
     }
+    return hit;
 }
 
 void TankModules::RepairModulesInstant() {

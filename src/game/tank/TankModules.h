@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -12,6 +13,12 @@ class Health;
 
 enum class ModuleId : int32_t { Engine = 0, Turret = 1, Gun = 2, Ammo = 3, Fuel = 4, Radio = 5 };
 enum class ModState : int32_t { Ok = 0, Damaged = 1, Broken = 2 };
+
+// One module a hit damaged, and the state it left the module in.
+struct ModuleHit {
+    ModuleId module = ModuleId::Engine;
+    ModState state = ModState::Damaged;
+};
 
 // The six internal modules of a tank. Hits step a module from Ok to Damaged to Broken; only a
 // repair brings them back, all at once. Breaking the ammunition may blow the tank up, breaking the
@@ -43,8 +50,9 @@ public:
     // 0 to 1 while a timed repair runs, else 0.
     float RepairProgress() const;
 
-    // Damages one module picked uniformly among those not yet broken; nothing when all are.
-    void HitRandom();
+    // Damages one module picked uniformly among those not yet broken and says which; nothing
+    // when all are broken.
+    std::optional<ModuleHit> HitRandom();
     void RepairModulesInstant();
     void Extinguish() { burning = false; }
     // Starts a timed repair of `seconds` when something is damaged or burning.

@@ -26,6 +26,7 @@
 #include "game/weapons/Debris.h"
 #include "game/weapons/Destructible.h"
 #include "game/weapons/Explosion.h"
+#include "game/weapons/ShotEvents.h"
 #include "game/weapons/Sparks.h"
 #include "game/world/Mats.h"
 
@@ -57,11 +58,13 @@ eng::SceneObject* MakeShell(eng::Scene& scene, const char* name, float scale, en
     return o;
 }
 
-void Launch(eng::SceneObject& o, eng::Vec3 velocity) {
+// A direct shell flies without continuous collision: its path sweep finds every hit, and the
+// physics' look-ahead contacts would turn it aside off ground it never touches.
+void Launch(eng::SceneObject& o, eng::Vec3 velocity, bool continuous) {
     auto* rb = o.Get<eng::RigidBody>();
     if (!rb) rb = o.Add<eng::RigidBody>();
     rb->SetUseGravity(true);
-    rb->SetContinuousCollision(true);
+    rb->SetContinuousCollision(continuous);
     rb->SetVelocity(velocity);
 }
 
@@ -79,6 +82,10 @@ T* Find(eng::Collider* c) {
     return c ? c->Object().GetInParent<T>() : nullptr;
 }
 
+void ReportFired(eng::Scene& scene, eng::SceneObject* owner, Team team, ShellType shell, bool arc) {
+    if (const auto* events = scene.FindSystem<ShotEvents>()) events->Fired({owner, team, shell, arc});
+}
+
 }  // namespace
 
 Projectile* Projectile::Fire(eng::Transform& muzzle, Team team, eng::SceneObject* owner, float damage,
@@ -93,7 +100,7 @@ Projectile* Projectile::Fire(eng::Transform& muzzle, Team team, eng::SceneObject
     const eng::Vec3 start = muzzle.Position();
     const float trailTime = std::clamp(speed > 0 ? 12 / speed : 0.08f, 0.02f, 0.08f);
     eng::SceneObject* o = MakeShell(scene, "Projectile", 0.16f, start, rot, color, trailTime, 0.14f);
-    Launch(*o, (rot * eng::math::kForward) * speed);
+    Launch(*o, (rot * eng::math::kForward) * speed, false);
     auto* p = o->Add<Projectile>();
     p->ownerGo = owner;
     p->team = team;
@@ -102,13 +109,14 @@ Projectile* Projectile::Fire(eng::Transform& muzzle, Team team, eng::SceneObject
     p->lastPos = start;
     IgnoreOwner(*o, owner);
     scene.Destroy(o, kDirectLife);
+    ReportFired(scene, owner, team, shell, false);
     return p;
 }
 
 Projectile* Projectile::FireArc(eng::Scene& scene, eng::Vec3 pos, eng::Vec3 velocity, Team team,
                                 eng::SceneObject* owner, float directDamage, float radius, eng::Color color) {
     eng::SceneObject* o = MakeShell(scene, "ArcShell", 0.45f, pos, eng::Quat(1, 0, 0, 0), color, 0.5f, 0.28f);
-    Launch(*o, velocity);
+    Launch(*o, velocity, true);
     auto* p = o->Add<Projectile>();
     p->ownerGo = owner;
     p->team = team;
@@ -117,6 +125,7 @@ Projectile* Projectile::FireArc(eng::Scene& scene, eng::Vec3 pos, eng::Vec3 velo
     p->lastPos = pos;
     IgnoreOwner(*o, owner);
     scene.Destroy(o, kArcLife);
+    ReportFired(scene, owner, team, ShellType::AP, true);
     return p;
 }
 
@@ -144,7 +153,13 @@ bool Projectile::Skipped(const eng::Collider& c) const {
 void Projectile::FixedUpdate() {
     if (dead || heRadius > 0) return;
     const eng::Vec3 now = GetTransform().Position();
-    const eng::Vec3 d = now - lastPos;
+    // The path flown since the last step and the one about to be flown: a shell covers metres in
+    // a step, and once the physics has carried it into what it strikes, it pushes it out the
+    // shortest way, often through a side face it never crossed, so the face and the angle are
+    // taken from the path before that.
+    const auto* body = Object().Get<eng::RigidBody>();
+    const eng::Vec3 ahead = body ? body->Velocity() * GetTime().FixedDeltaTime() : eng::Vec3{0};
+    const eng::Vec3 d = now + ahead - lastPos;
     const float len = eng::math::Length(d);
     if (len <= 0.0001f) return;
     const eng::Vec3 dir = d / len;
@@ -210,7 +225,14 @@ void Projectile::DirectHit(eng::Collider* collider, eng::Vec3 point, eng::Vec3 n
         return;
     }
     if (zone && zone->tank) {
-        if (eng::Random::Value() < kTrackBreakChance) zone->tank->BreakTrack(zone->side);
+        ShotReport report(scene, ownerGo.Get(), team, *health, ShotResult::TrackHit);
+        if (eng::Random::Value() < kTrackBreakChance) {
+            TankDamage& tracks = *zone->tank;
+            const TrackSide side = zone->side;
+            report.TrackBroken(!tracks.Broken(side));
+            tracks.BreakTrack(side);
+        }
+        report.Send();
         End(point, normal);
         return;
     }
@@ -218,29 +240,34 @@ void Projectile::DirectHit(eng::Collider* collider, eng::Vec3 point, eng::Vec3 n
     const bool mantlet = IsMantlet(health->GetTransform().InverseTransformPoint(point));
     if (obliquity > ShellInfo::RicochetAngle(shell)) {
         DamagePopup::SpawnText(scene, point + kWordLift, Loc::T("Рикошет", "Ricochet", "跳弹"), kWordGrey);
+        ShotReport(scene, ownerGo.Get(), team, *health, ShotResult::Ricochet).Send();
         End(point, normal);
         return;
     }
     if (mantlet && eng::Random::Value() < ShellInfo::MantletBlock(shell)) {
         DamagePopup::SpawnText(scene, point + kWordLift, Loc::T("Не пробил", "No penetration", "未击穿"), kWordGrey);
+        ShotReport(scene, ownerGo.Get(), team, *health, ShotResult::NoPenetration).Send();
         End(point, normal);
         return;
     }
     if (ModularArmor* armor = Find<ModularArmor>(collider); armor && armor->TryBlock()) {
         DamagePopup::SpawnText(scene, point + kWordLift, Loc::T("Динамзащита!", "Reactive armour!", "反应装甲!"), kReactiveColor);
         Explosion::SpawnAt(scene, point, kReactiveColor, 1.6f);
+        ShotReport(scene, ownerGo.Get(), team, *health, ShotResult::ReactiveBlock).Send();
         End(point, normal);
         return;
     }
     eng::Ref<TankModules> modules = Find<TankModules>(collider);
     eng::Ref<TankCrew> crew = health->Object().Get<TankCrew>();
+    ShotReport report(scene, ownerGo.Get(), team, *health, ShotResult::Penetration);
     health->TakeDamage(damage * ShellInfo::DamageMul(shell));
     if (!self->alive) return;  // the kill ended the battle and cleared the scene
     if (modules && eng::Random::Value() < kModuleHitChance) {
-        modules->HitRandom();
+        report.Module(modules->HitRandom());
         if (!self->alive) return;
     }
-    if (crew && eng::Random::Value() < kCrewHitChance) crew->HurtRandom();
+    if (crew && eng::Random::Value() < kCrewHitChance) report.CrewKnockedOut(crew->HurtRandom());
+    report.Send();
     End(point, normal);
 }
 
@@ -260,8 +287,10 @@ void Projectile::Splash(eng::Collider* collider, eng::Vec3 point, eng::Vec3 norm
         float factor = &h == direct.Get() ? 1 : 0.7f - 0.45f * std::min(dist / r, 1.0f);
         if (auto* armor = h.Object().Get<ModularArmor>()) factor *= armor->SplashMul();
         const eng::Ref<TankModules> modules = Find<TankModules>(&via);
+        ShotReport report(scene, ownerGo.Get(), team, h, ShotResult::Blast, &h == direct.Get());
         h.TakeDamage(blast * factor);
-        if (modules && eng::Random::Value() < kSplashModuleChance) modules->HitRandom();
+        if (modules && eng::Random::Value() < kSplashModuleChance) report.Module(modules->HitRandom());
+        report.Send();
     });
 }
 
@@ -284,8 +313,10 @@ void Projectile::ExplodeArc(eng::Collider* collider, eng::Vec3 point) {
             &h == direct.Get() ? damage : damage * (0.5f - 0.45f * eng::math::Clamp01(dist / heRadius));
         if (auto* armor = h.Object().Get<ModularArmor>()) amount *= armor->SplashMul();
         const eng::Ref<TankModules> modules = Find<TankModules>(&via);
+        ShotReport report(scene, ownerGo.Get(), team, h, ShotResult::Blast, &h == direct.Get());
         h.TakeDamage(amount);
-        if (modules) modules->HitRandom();
+        if (modules) report.Module(modules->HitRandom());
+        report.Send();
     });
     if (!self->alive) return;
     scene.Destroy(&Object());

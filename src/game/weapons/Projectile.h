@@ -14,9 +14,10 @@ class Transform;
 
 namespace game {
 
-// A shell in flight. A direct shell sweeps the path it flew in each physics step (so neither a
-// thin wall nor a trigger volume lets it through) and also reacts to the contacts the physics
-// reports; whichever comes first resolves its one hit: ricochet, mantlet, reactive armour, track,
+// A shell in flight. A direct shell sweeps the path it flew and is about to fly in each physics
+// step (so neither a thin wall nor a trigger volume lets it through, and it meets a face at the
+// angle it flies) and also reacts to the contacts the physics reports; whichever comes first
+// resolves its one hit: ricochet, mantlet, reactive armour, track,
 // penetration, or a high-explosive blast. An arc shell (heRadius > 0) only explodes on contact.
 // Shells never hurt their own side and never see their own tank. The scene owns a shell; it
 // destroys itself when it hits, or after its lifetime.

@@ -19,6 +19,7 @@
 #include "game/tank/TankCrew.h"
 #include "game/tank/TankModules.h"
 #include "game/weapons/Projectile.h"
+#include "game/weapons/ShotEvents.h"
 #include "game/world/Mats.h"
 
 namespace game {
@@ -250,7 +251,10 @@ void TurretController::FlameFire(bool firing) {
     if (!GetScene().System<eng::PhysicsWorld>().SphereCast(m.Position(), kFlameRadius, fwd, flameRange, hit))
         return;
     Health* h = hit.object ? hit.object->GetInParent<Health>() : nullptr;
-    if (h && h->team != Team::Player && h->current > 0) h->TakeDamage(flameDamage * GetTime().DeltaTime());
+    if (!h || h->team == Team::Player || h->current <= 0) return;
+    ShotReport report(GetScene(), owner.Get(), Team::Player, *h, ShotResult::Flame);
+    h->TakeDamage(flameDamage * GetTime().DeltaTime());
+    report.Send();
 }
 
 }  // namespace game

@@ -312,6 +312,39 @@ TEST_F(GuiDraw, ThumbsStandOutFromTheirTracks) {
     sim.Step();
 }
 
+// A style with a shadow draws every glyph twice: first in the shadow's colour one pixel down and
+// right (as faded as the text), then the text itself in its place; the ink is the text's.
+TEST_F(GuiDraw, ShadowedTextDrawsADarkCopyUnderItself) {
+    GuiStyle style;
+    style.SetTextColor(Color(1, 1, 1, 0.5f));
+    bool shadowed = false;
+    TheGui().recording = true;
+    AddScript(sim, [&](Gui& gui) {
+        style.shadow = shadowed ? Color(0, 0, 0, 0.8f) : Color(0, 0, 0, 0);
+        gui.Label(Rect(100, 100, 300, 40), "Tiger 1600/1600", style);
+    });
+    sim.Step();
+    const std::vector<GuiVertex> plain = List().Vertices();
+    ASSERT_EQ(TheGui().Records().size(), 1u);
+    const Rect plainInk = TheGui().Records()[0].ink;
+    shadowed = true;
+    sim.Step();
+    const auto& v = List().Vertices();
+    ASSERT_FALSE(plain.empty());
+    ASSERT_EQ(v.size(), 2 * plain.size());
+    const size_t n = plain.size();
+    for (size_t i = 0; i < n; ++i) {
+        EXPECT_FLOAT_EQ(v[i].x, plain[i].x + 1);
+        EXPECT_FLOAT_EQ(v[i].y, plain[i].y + 1);
+        EXPECT_EQ(v[i].color & 0xffffffu, 0u) << "black";
+        EXPECT_NEAR((v[i].color >> 24) / 255.0f, 0.8f * 0.5f, 1.0f / 255) << "faded with the text";
+        EXPECT_FLOAT_EQ(v[n + i].x, plain[i].x);
+        EXPECT_EQ(v[n + i].color, plain[i].color) << "the text on top is unchanged";
+    }
+    ASSERT_EQ(TheGui().Records().size(), 1u);
+    EXPECT_EQ(TheGui().Records()[0].ink, plainInk);
+}
+
 TEST(GuiScaleTest, FactorFollowsTheHeightTheDensityAndTheSetting) {
     struct Case {
         Vec2 screen;

@@ -107,6 +107,27 @@ TEST_F(QueryTest, ARayThatHitsAChildColliderNamesTheChild) {
     EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
 }
 
+TEST_F(QueryTest, AllHitsRayCanLeaveOutOneBodyAndWhatMovesWithIt) {
+    SceneObject* hull = scene.Create("Hull");
+    hull->GetTransform().SetPosition({0, 2, 0});
+    hull->Add<BoxCollider>(Vec3(2, 1, 3));
+    RigidBody* rb = hull->Add<RigidBody>();
+    rb->SetKinematic(true);
+    Box("Turret", {0, 1, 0}, Vec3(1), Vec3(0), &hull->GetTransform());
+    BoxCollider* ground = Box("Ground", {0, -1, 0}, Vec3(20, 1, 20));
+    SceneObject* other = scene.Create("Other");
+    other->GetTransform().SetPosition({0, 0.5f, 0});
+    BoxCollider* otherBox = other->Add<BoxCollider>(Vec3(0.5f));
+    other->Add<RigidBody>()->SetKinematic(true);
+
+    std::vector<RaycastHit> hits;
+    ASSERT_EQ(world.RaycastAll({0, 10, 0}, {0, -1, 0}, 20, hits), 4);
+    ASSERT_EQ(world.RaycastAll({0, 10, 0}, {0, -1, 0}, 20, hits, QueryTriggers::Include, kAllLayers, rb), 2);
+    EXPECT_EQ(hits[0].collider, otherBox) << "another body stays in";
+    EXPECT_EQ(hits[1].collider, ground);
+    EXPECT_NEAR(hits[1].point.y, -0.5f, 1e-3f);
+}
+
 TEST_F(QueryTest, ScaledAndMovedCollidersAreHitWhereTheyAppear) {
     struct Case {
         const char* name;
@@ -170,9 +191,9 @@ TEST_F(QueryTest, MeshColliderIsHitOnItsTriangles) {
     EXPECT_EQ(world.RaycastAll({11, 6, 0}, {0, -1, 0}, 18, hits), 0);
 }
 
-TEST_F(QueryTest, GridMeshAsHeightfieldHasTheSameTrianglesAsTheTriangleTree) {
-    // A 21 × 21 grid of bumpy heights, each cell split from its next-column to its next-row corner.
-    const int n = 21;
+// An n × n grid of bumpy heights 1 m apart, each cell split from its next-column to its next-row
+// corner (the split Bullet's height field uses).
+std::shared_ptr<MeshData> BumpyGrid(int n) {
     auto grid = std::make_shared<MeshData>();
     for (int row = 0; row < n; ++row)
         for (int col = 0; col < n; ++col)
@@ -183,6 +204,12 @@ TEST_F(QueryTest, GridMeshAsHeightfieldHasTheSameTrianglesAsTheTriangleTree) {
             const uint32_t i = row * n + col;
             grid->indices.insert(grid->indices.end(), {i, i + n, i + 1, i + 1, i + n, i + n + 1});
         }
+    return grid;
+}
+
+TEST_F(QueryTest, GridMeshAsHeightfieldHasTheSameTrianglesAsTheTriangleTree) {
+    const int n = 21;
+    const std::shared_ptr<MeshData> grid = BumpyGrid(n);
     // Both placed, scaled and turned alike, far apart.
     MeshCollider* colliders[2];
     for (int k = 0; k < 2; ++k) {
@@ -216,6 +243,47 @@ TEST_F(QueryTest, GridMeshAsHeightfieldHasTheSameTrianglesAsTheTriangleTree) {
     }
     colliders[1]->SetMesh(flipped);
     EXPECT_FALSE(colliders[1]->StoredAsHeightfield());
+}
+
+TEST_F(QueryTest, SphereSweepsOverAHeightfieldFindWhatTheTriangleTreeFinds) {
+    // The height field hands a sweep only the cells near its path; the tree tests every triangle
+    // in the path's box. Long, low, slanted sweeps over a scaled and turned terrain must agree.
+    const std::shared_ptr<MeshData> grid = BumpyGrid(41);
+    MeshCollider* colliders[2];
+    for (int k = 0; k < 2; ++k) {
+        SceneObject* o = scene.Create("Terrain");
+        o->GetTransform().SetPosition({k * 200.0f - 20, 3, -20});
+        o->GetTransform().SetLocalEulerAngles({0, 30, 0});
+        o->GetTransform().SetLocalScale({1.5f, 0.8f, 1.2f});
+        colliders[k] = o->Add<MeshCollider>();
+        colliders[k]->SetUseHeightfield(k == 1);
+        colliders[k]->SetMesh(grid);
+    }
+    ASSERT_TRUE(colliders[1]->StoredAsHeightfield());
+
+    Rng rng(11);
+    int hits = 0, misses = 0;
+    for (int i = 0; i < 400; ++i) {
+        const Vec3 p{rng.Range(-30.0f, 50.0f), rng.Range(1.0f, 7.0f), rng.Range(-50.0f, 30.0f)};
+        const float yaw = rng.Range(0.0f, 6.2832f);
+        const Vec3 dir{std::sin(yaw), rng.Range(-0.4f, 0.15f), std::cos(yaw)};
+        const float radius = rng.Range(0.2f, 1.5f), length = rng.Range(3.0f, 60.0f);
+        RaycastHit a, b;
+        const bool hitA = world.SphereCast(p, radius, dir, length, a);
+        const bool hitB = world.SphereCast(p + Vec3(200, 0, 0), radius, dir, length, b);
+        ASSERT_EQ(hitA, hitB) << "sweep " << i << " from " << p.x << ", " << p.y << ", " << p.z;
+        if (!hitA) {
+            ++misses;
+            continue;
+        }
+        ++hits;
+        EXPECT_EQ(a.collider, colliders[0]);
+        EXPECT_EQ(b.collider, colliders[1]);
+        EXPECT_NEAR(a.distance, b.distance, 0.01f) << "sweep " << i;
+    }
+    // Both kinds well represented, or the comparison shows little.
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(misses, 50);
 }
 
 TEST_F(QueryTest, BadInputIsRefusedWithOneWarning) {

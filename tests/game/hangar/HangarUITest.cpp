@@ -461,7 +461,7 @@ TEST_F(HangarUITest, KeyBindingListRebindsResolvesConflictsResetsAndIsSaved) {
     EXPECT_EQ(KeyBindings::Get(Action::Recon, 1), eng::Key::F1 + 1);
     EXPECT_EQ(SettingsData::FireKey, 'w');
 
-    probe.Press("Сбросить по умолчанию");
+    probe.Press("По умолчанию");
     EXPECT_EQ(KeyBindings::Get(Action::Map, 0), 'm');
     EXPECT_EQ(SettingsData::FireKey, eng::Key::Space);
     EXPECT_EQ(Saved()["set_fireKey"], eng::Key::Space);

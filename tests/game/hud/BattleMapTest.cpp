@@ -8,12 +8,15 @@
 
 #include "HudBattle.h"
 #include "engine/core/Random.h"
+#include "engine/gui/Gui.h"
 #include "game/flow/ConvoyTruck.h"
 #include "game/flow/Flag.h"
 #include "game/hangar/Loc.h"
 #include "game/hangar/SettingsData.h"
 #include "game/hud/BattleMap.h"
 #include "game/hud/HudText.h"
+#include "game/input/TankInput.h"
+#include "game/input/TouchControls.h"
 #include "game/tank/TankModules.h"
 #include "game/world/MapBuilder.h"
 
@@ -197,6 +200,32 @@ TEST_F(BattleMapTest, ModesWithoutObjectivesMarkNothing) {
         EXPECT_TRUE(Marks().empty()) << static_cast<int>(mode);
         gm->EnterHangar();
     }
+}
+
+// Under touch control the big map shrinks to keep clear of the fire button at the bottom right, and
+// of the button column beside it.
+TEST_F(BattleMapTest, BigMapKeepsClearOfTheTouchFireButton) {
+    SettingsData::TouchUI = true;
+    Start(GameManager::GameMode::CaptureFlag);
+    auto* touch = gm->Object().Get<TouchControls>();
+    ASSERT_NE(touch, nullptr);
+    ASSERT_TRUE(TankInput::TA());
+    hud->ToggleMap();
+    eng::Gui& gui = sim.GetScene().System<eng::Gui>();
+    gui.recording = true;
+    gui.drawWithoutPicture = true;
+    sim.Step();
+    const eng::Gui::Record* map = nullptr;
+    for (const auto& r : gui.Records())
+        if (r.kind == eng::Gui::Record::Kind::Area && r.text == "minimap") map = &r;
+    ASSERT_NE(map, nullptr);
+    const float k = gui.Scale();
+    const eng::Rect fire = touch->FireRect();
+    const eng::Rect onScreen(map->rect.x * k, map->rect.y * k, map->rect.width * k, map->rect.height * k);
+    EXPECT_GT(map->rect.width, GameHUD::kMapSmall) << "still the big map";
+    EXPECT_LE(onScreen.Bottom() + GameHUD::kMapCaption * k, fire.y) << "map and caption above the fire button";
+    EXPECT_LE(onScreen.Right(), sim.GetInput().ScreenSize().x - TouchControls::ReservedRight(sim.GetInput().ScreenSize().y))
+        << "left of the button column";
 }
 
 // The task line under the countdown, in each interface language.

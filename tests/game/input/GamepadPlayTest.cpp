@@ -14,6 +14,7 @@
 #include "game/input/PadBindings.h"
 #include "game/tank/Consumables.h"
 #include "game/weapons/Projectile.h"
+#include "game/weapons/ShotEvents.h"
 #include "game/weapons/TurretController.h"
 
 namespace game {
@@ -105,10 +106,13 @@ TEST_F(GamepadPlayTest, ABattleIsDrivenFoughtAndPausedWithThePad) {
     EXPECT_GT(gun->lookYaw, yaw + 5);
     Frames(150);  // loaded
     EXPECT_TRUE(sim.GetScene().FindAll<Projectile>().empty());
+    // Counted as they leave the gun: a shell may meet the ground or a house within the frames.
+    int fired = 0;
+    sim.GetScene().System<ShotEvents>().WatchFired([&](const ShotFired& s) { fired += s.shooter == &tank->Object(); });
     pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1);
     Frames(2);
     pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
-    EXPECT_FALSE(sim.GetScene().FindAll<Projectile>().empty()) << "a shell in the air";
+    EXPECT_EQ(fired, 1) << "a shell fired";
 
     // The d-pad's up uses the repair kit.
     Consumables* kit = tank->Object().Get<Consumables>();

@@ -60,6 +60,13 @@ struct GlRenderer::CameraView {
     // the camera's background is (nearly) that colour.
     float farthest = std::numeric_limits<float>::infinity();
 
+    // The lights of the lit programs, gathered once per camera.
+    Vec3 sunDir{0, -1, 0};
+    Vec3 sunColor{0, 0, 0};  // colour times intensity; black without a sun
+    int pointCount = 0;
+    float pointPos[4 * kMaxPointLights] = {};    // xyz, range
+    float pointColor[3 * kMaxPointLights] = {};  // colour times intensity
+
     // False when a sphere lies wholly outside the frustum.
     bool Sees(Vec3 centre, float radius) const {
         for (const Plane& p : frustum)
@@ -91,7 +98,9 @@ GlRenderer::GlRenderer() = default;
 void GlRenderer::Abandon() {
     abandoned = true;
     context->alive = false;
-    for (GlProgram* p : {lit.get(), unlit.get(), sky.get(), ribbon.get()})
+    for (GlProgram* p : {unlit.get(), sky.get(), ribbon.get()})
+        if (p) p->Abandon();
+    for (auto& p : lit)
         if (p) p->Abandon();
 }
 
@@ -99,7 +108,7 @@ GlRenderer::~GlRenderer() {
     // Meshes and textures that outlive this renderer keep GL names of a context about to go.
     context->alive = false;
     if (abandoned) return;
-    lit.reset();
+    for (auto& p : lit) p.reset();
     unlit.reset();
     sky.reset();
     ribbon.reset();
@@ -111,13 +120,19 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string& error) {
-    lit = std::make_unique<GlProgram>();
     unlit = std::make_unique<GlProgram>();
     sky = std::make_unique<GlProgram>();
     ribbon = std::make_unique<GlProgram>();
     std::string why;
-    if (!lit->Build(kMeshVertex, kLitFragment, why) || !unlit->Build(kMeshVertex, kUnlitFragment, why) ||
-        !sky->Build(kSkyVertex, kSkyFragment, why) || !ribbon->Build(kRibbonVertex, kRibbonFragment, why)) {
+    bool built = unlit->Build(kMeshVertex, kUnlitFragment, why) && sky->Build(kSkyVertex, kSkyFragment, why) &&
+                 ribbon->Build(kRibbonVertex, kRibbonFragment, why);
+    for (int n = 0; built && n <= kMaxPointLights; ++n)
+        for (const bool textured : {false, true}) {
+            auto& program = lit[LitIndex(n, textured)];
+            program = std::make_unique<GlProgram>();
+            built = built && program->Build(kMeshVertex, LitFragment(n, textured).c_str(), why);
+        }
+    if (!built) {
         error = "GLSL ES 3.00 programs do not build: " + why;
         return false;
     }
@@ -206,6 +221,7 @@ void GlRenderer::RenderCamera(const Camera& camera, const RenderWorld& world, co
 
     const auto prepareStart = std::chrono::steady_clock::now();
     Collect(world, view);
+    GatherLights(world, view);
     stats.prepareMs +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - prepareStart).count();
     glEnable(GL_DEPTH_TEST);
@@ -213,12 +229,12 @@ void GlRenderer::RenderCamera(const Camera& camera, const RenderWorld& world, co
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    DrawBatches(view, settings, world, false);
+    DrawBatches(view, settings, false);
     if (camera.clear == Camera::Clear::Sky) DrawSky(view, settings);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(view, settings, world, true);
+    DrawBatches(view, settings, true);
     DrawRibbons(world, view, settings);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -259,9 +275,11 @@ void GlRenderer::Collect(const RenderWorld& world, const CameraView& view) {
         if (fresh) {
             if (used == batches.size()) batches.emplace_back();
             batches[used].key = key;
+            batches[used].nearest = distance;
             ++used;
         }
         Batch& batch = batches[it->second];
+        batch.nearest = std::min(batch.nearest, distance);
         Instance& inst = batch.instances.emplace_back();
         std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
         const Mat3 m3(model);
@@ -287,10 +305,23 @@ void GlRenderer::Collect(const RenderWorld& world, const CameraView& view) {
         std::sort(batches[i].instances.begin(), batches[i].instances.end(), farther);
     }
 
+    // Opaque surfaces near to far: what lies behind a drawn one fails the depth test before it is
+    // shaded. Blended ones keep their order.
+    drawOrder.resize(used);
+    for (size_t i = 0; i < used; ++i) drawOrder[i] = i;
+    std::sort(drawOrder.begin(), drawOrder.end(), [this](size_t a, size_t b) {
+        const Batch &x = batches[a], &y = batches[b];
+        if (x.key.transparent != y.key.transparent) return y.key.transparent;
+        if (x.key.transparent || x.nearest == y.nearest) return a < b;
+        return x.nearest < y.nearest;
+    });
+
     // One upload for the whole camera; batches then point into it.
     upload.clear();
-    for (size_t i = 0; i < used; ++i)
+    for (size_t i = 0; i < used; ++i) {
+        batches[i].first = upload.size();
         upload.insert(upload.end(), batches[i].instances.begin(), batches[i].instances.end());
+    }
     ringSlot = (ringSlot + 1) % kInstanceRing;
     instanceBuffer = instanceBuffers[ringSlot];
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -303,9 +334,43 @@ void GlRenderer::Collect(const RenderWorld& world, const CameraView& view) {
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload.data());
 }
 
-void GlRenderer::SetFrameUniforms(GlProgram& program, const CameraView& view, const RenderSettings& settings,
-                                  const RenderWorld& world) {
-    // Lights are gathered once per camera; the programs take the same ones.
+void GlRenderer::GatherLights(const RenderWorld& world, CameraView& view) {
+    const Light* sun = nullptr;
+    pointLights.clear();
+    for (const Light* l : world.Lights()) {
+        if (l->type == Light::Type::Directional) {
+            if (!sun || l->intensity > sun->intensity) sun = l;
+        } else if (l->range > 0 && view.Sees(l->GetTransform().Position(), l->range)) {
+            // Only lights that can reach something in view (the shader loops over them per
+            // pixel); nearest first, measured to the edge of the light's reach.
+            pointLights.emplace_back(glm::distance(l->GetTransform().Position(), view.eye) - l->range, l);
+        }
+    }
+    if (sun) {
+        view.sunDir = sun->GetTransform().Forward();
+        view.sunColor = Vec3(sun->color.r, sun->color.g, sun->color.b) * sun->intensity;
+    }
+    const size_t n = std::min<size_t>(pointLights.size(), kMaxPointLights);
+    std::partial_sort(pointLights.begin(), pointLights.begin() + static_cast<std::ptrdiff_t>(n), pointLights.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    view.pointCount = static_cast<int>(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Light& l = *pointLights[i].second;
+        const Vec3 p = l.GetTransform().Position();
+        float* pos = view.pointPos + i * 4;
+        float* col = view.pointColor + i * 3;
+        pos[0] = p.x, pos[1] = p.y, pos[2] = p.z, pos[3] = l.range;
+        col[0] = l.color.r * l.intensity, col[1] = l.color.g * l.intensity, col[2] = l.color.b * l.intensity;
+    }
+}
+
+bool GlRenderer::IsLit(const GlProgram* program) const {
+    for (const auto& p : lit)
+        if (p.get() == program) return true;
+    return false;
+}
+
+void GlRenderer::SetFrameUniforms(GlProgram& program, const CameraView& view, const RenderSettings& settings) {
     program.Use();
     glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
     glUniform3f(program.Uniform("uEye"), view.eye.x, view.eye.y, view.eye.z);
@@ -313,42 +378,15 @@ void GlRenderer::SetFrameUniforms(GlProgram& program, const CameraView& view, co
     glUniform1f(program.Uniform("uFogDensity"), settings.fog ? settings.fogDensity : 0.0f);
     const int tex = program.Uniform("uMainTex");
     if (tex >= 0) glUniform1i(tex, 0);
-    if (&program != lit.get()) return;
+    if (!IsLit(&program)) return;
 
     SetColor3(program.Uniform("uAmbient"), settings.ambientLight);
-    const Light* sun = nullptr;
-    std::vector<std::pair<float, const Light*>> points;
-    for (const Light* l : world.Lights()) {
-        if (l->type == Light::Type::Directional) {
-            if (!sun || l->intensity > sun->intensity) sun = l;
-        } else if (l->range > 0 && view.Sees(l->GetTransform().Position(), l->range)) {
-            // Only lights that can reach something in view (the shader loops over them per
-            // pixel); nearest first, measured to the edge of the light's reach.
-            points.emplace_back(glm::distance(l->GetTransform().Position(), view.eye) - l->range, l);
-        }
+    glUniform3f(program.Uniform("uSunDir"), view.sunDir.x, view.sunDir.y, view.sunDir.z);
+    glUniform3f(program.Uniform("uSunColor"), view.sunColor.x, view.sunColor.y, view.sunColor.z);
+    if (view.pointCount > 0) {
+        glUniform4fv(program.Uniform("uPointPos[0]"), view.pointCount, view.pointPos);
+        glUniform3fv(program.Uniform("uPointColor[0]"), view.pointCount, view.pointColor);
     }
-    if (sun) {
-        const Vec3 d = sun->GetTransform().Forward();
-        glUniform3f(program.Uniform("uSunDir"), d.x, d.y, d.z);
-        SetColor3(program.Uniform("uSunColor"), sun->color, sun->intensity);
-    } else {
-        glUniform3f(program.Uniform("uSunDir"), 0, -1, 0);
-        glUniform3f(program.Uniform("uSunColor"), 0, 0, 0);
-    }
-    const size_t n = std::min<size_t>(points.size(), kMaxPointLights);
-    std::partial_sort(points.begin(), points.begin() + n, points.end(),
-                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    float pos[4 * kMaxPointLights] = {}, col[3 * kMaxPointLights] = {};
-    for (size_t i = 0; i < n; ++i) {
-        const Light& l = *points[i].second;
-        const Vec3 p = l.GetTransform().Position();
-        pos[i * 4 + 0] = p.x, pos[i * 4 + 1] = p.y, pos[i * 4 + 2] = p.z, pos[i * 4 + 3] = l.range;
-        col[i * 3 + 0] = l.color.r * l.intensity, col[i * 3 + 1] = l.color.g * l.intensity;
-        col[i * 3 + 2] = l.color.b * l.intensity;
-    }
-    glUniform1i(program.Uniform("uPointCount"), static_cast<int>(n));
-    glUniform4fv(program.Uniform("uPointPos[0]"), kMaxPointLights, pos);
-    glUniform3fv(program.Uniform("uPointColor[0]"), kMaxPointLights, col);
 }
 
 unsigned GlRenderer::TextureId(const Texture2D* texture) {
@@ -357,20 +395,20 @@ unsigned GlRenderer::TextureId(const Texture2D* texture) {
     return t ? t->id : whiteTexture;
 }
 
-void GlRenderer::DrawBatches(const CameraView& view, const RenderSettings& settings, const RenderWorld& world,
-                             bool transparent) {
+void GlRenderer::DrawBatches(const CameraView& view, const RenderSettings& settings, bool transparent) {
     GlProgram* current = nullptr;
-    size_t first = 0;  // index of the batch's first instance in the upload
-    for (const Batch& batch : batches) {
-        const size_t start = first;
-        first += batch.instances.size();
+    for (const size_t index : drawOrder) {
+        const Batch& batch = batches[index];
+        const size_t start = batch.first;
         if (batch.instances.empty() || batch.key.transparent != transparent) continue;
         GlMesh* mesh = Upload(*batch.key.mesh, context);
         if (!mesh) continue;
         GlProgram* program =
-            batch.key.shader == static_cast<int>(ShaderKind::Unlit) ? unlit.get() : lit.get();
+            batch.key.shader == static_cast<int>(ShaderKind::Unlit)
+                ? unlit.get()
+                : lit[LitIndex(view.pointCount, batch.key.texture != nullptr)].get();
         if (program != current) {
-            SetFrameUniforms(*program, view, settings, world);
+            SetFrameUniforms(*program, view, settings);
             current = program;
         }
         glActiveTexture(GL_TEXTURE0);
@@ -446,7 +484,7 @@ void GlRenderer::DrawRibbons(const RenderWorld& world, const CameraView& view,
     if (bytes > ribbonCapacity) ribbonCapacity = std::max(bytes, ribbonCapacity * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ribbonCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), ribbonVertices.data());
-    SetFrameUniforms(*ribbon, view, settings, world);
+    SetFrameUniforms(*ribbon, view, settings);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(ribbonVao);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ribbonVertices.size()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -10,12 +11,14 @@
 #include "engine/render/GpuTextures.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Ribbon.h"
+#include "engine/render/gl/GlShaderSources.h"
 
 namespace eng {
 class Scene;
 class Camera;
 class Mesh;
 class Texture2D;
+class Light;
 class RenderWorld;
 class RenderSettings;
 }  // namespace eng
@@ -70,22 +73,30 @@ private:
     struct Batch {
         BatchKey key;
         std::vector<Instance> instances;
+        float nearest = 0;  // distance from the eye to the nearest instance's bounds
+        size_t first = 0;   // index of the first instance in the camera's upload
     };
     struct CameraView;
 
     void RenderCamera(const Camera& camera, const RenderWorld& world, const RenderSettings& settings,
                       int width, int height);
     void Collect(const RenderWorld& world, const CameraView& view);
-    void SetFrameUniforms(GlProgram& program, const CameraView& view, const RenderSettings& settings,
-                          const RenderWorld& world);
-    void DrawBatches(const CameraView& view, const RenderSettings& settings, const RenderWorld& world,
-                     bool transparent);
+    void GatherLights(const RenderWorld& world, CameraView& view);
+    void SetFrameUniforms(GlProgram& program, const CameraView& view, const RenderSettings& settings);
+    bool IsLit(const GlProgram* program) const;
+    void DrawBatches(const CameraView& view, const RenderSettings& settings, bool transparent);
     void DrawSky(const CameraView& view, const RenderSettings& settings);
     void DrawRibbons(const RenderWorld& world, const CameraView& view, const RenderSettings& settings);
     unsigned TextureId(const Texture2D* texture);
 
     std::shared_ptr<LifeToken> context = std::make_shared<LifeToken>();
-    std::unique_ptr<GlProgram> lit, unlit, sky, ribbon;
+    // The lit programs: for each number of point lights in view (LitIndex: lit[n] loops over
+    // exactly n), untextured and textured.
+    static constexpr size_t LitIndex(int pointLights, bool textured) {
+        return static_cast<size_t>(pointLights) + (textured ? kMaxPointLights + 1 : 0);
+    }
+    std::array<std::unique_ptr<GlProgram>, 2 * (kMaxPointLights + 1)> lit;
+    std::unique_ptr<GlProgram> unlit, sky, ribbon;
     // Instance data goes round a ring of buffers, one per camera upload, so a new upload never
     // writes into a buffer the GPU may still be reading (no stall, no fresh allocation).
     static constexpr int kInstanceRing = 4;
@@ -96,10 +107,12 @@ private:
     unsigned ribbonBuffer = 0, ribbonVao = 0, emptyVao = 0, whiteTexture = 0;
     size_t ribbonCapacity = 0;  // bytes
     std::vector<Batch> batches;
+    std::vector<size_t> drawOrder;  // the batches in use: opaque ones near to far
     std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex;
     std::vector<Instance> upload;
     std::vector<RibbonPoint> ribbonPoints;
     std::vector<RibbonVertex> ribbonVertices;
+    std::vector<std::pair<float, const Light*>> pointLights;
     RenderStats stats;
     bool abandoned = false;
 };
