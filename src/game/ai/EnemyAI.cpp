@@ -270,6 +270,7 @@ void EnemyAI::FixedUpdate() {
     float want = yaw;
     if (!immobile) {
         Steer(pos, dx, dz, dist, want, speed);
+        if (OwnMount()) SteerMount(dist, want, speed);
         const float step = turnSpeed * dt;
         if (std::abs(math::DeltaAngle(yaw, want)) <= step)
             yaw = want;
@@ -308,6 +309,7 @@ void EnemyAI::Update() {
     if (!Active()) return;
     Health* t = target.Get();
     eng::SceneObject* tur = turret.Get();
+    if (!t) jet.Stop();
     if (!t || !tur) return;
     eng::Transform& tt = tur->GetTransform();
     const Vec3 tp = t->GetTransform().Position();
@@ -320,6 +322,10 @@ void EnemyAI::Update() {
     const float gunStep = gunPitchSpeed * (m ? m->GunMul() : 1.0f) * dt;
     eng::SceneObject* g = gun.Get();
 
+    if (OwnMount()) {
+        UpdateMount(tt, dx, dz, dt);
+        return;
+    }
     if (difficulty == Difficulty::Easy) {
         tt.SetRotation(math::RotateTowards(tt.Rotation(), math::Euler(0, math::Heading(dx, dz), 0), turretStep));
         if (g) {
