@@ -35,12 +35,13 @@ server: build
 test: build
 	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 
-# The hangar's tabs and the battle screen at 1280x720, 1920x1080 and 2560x1440 in every language,
-# as PNGs in $(BUILD)/screenshots, to be looked at.
+# The hangar's tabs and the battle screen (with the touch layer off and on) at 1280x720, 1920x1080
+# and 2560x1440 in every language, and the sight, the pause question and the end screens, as PNGs
+# in $(BUILD)/screenshots, to be looked at.
 screenshots: build
 	mkdir -p $(BUILD)/screenshots
 	cd $(BUILD) && BRONYA_SCREENSHOT_DIR=$(CURDIR)/$(BUILD)/screenshots $(XVFB) \
-		ctest --output-on-failure -j $(JOBS) -R 'HangarScreenshot|BattleHudScreenshot'
+		ctest --output-on-failure -j $(JOBS) -R 'HangarScreenshot|BattleHud'
 
 # The unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer. Suites named
 # *WholeBattle* play whole battles or minutes of game time (about 18x slower here) and are skipped.

@@ -56,6 +56,8 @@ BattleResult RunBattle(const SimJob& job, const SimOptions& o, const BattleWatch
     eng::Random::Seed(job.seed);
 
     eng::Sim world(kStep, watch ? watch->platform : nullptr);
+    // Unwatched, nobody sees or hears it: the GUI acts but draws nothing and no audio device opens.
+    world.GetScene().SetHasPicture(watch != nullptr);
     auto goOn = [&] { return !watch || !watch->afterStep || watch->afterStep(world.GetScene()); };
     game::GameBootstrap::Boot(world.GetScene());
     game::GameManager* gm = game::GameManager::Instance();

@@ -10,18 +10,16 @@
 #include <string>
 
 #include "CaptureWindow.h"
+#include "GameWindow.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/prefs/DevicePrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
-#include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TankRegistry.h"
 #include "game/hangar/GarageData.h"
-#include "game/hangar/SettingsData.h"
 #include "game/tank/TankRig.h"
 #include "game/tank/TankStats.h"
 #include "game/weapons/ArtilleryController.h"
@@ -165,35 +163,18 @@ TEST_F(ArtilleryScreenshot, TankDestroyerGunCameraMagnifiesTheEnemy) {
 
 // A battle in the window with the battle screen drawn over it, the player in an artillery tank
 // (`tankIndex` 4) or a tank destroyer (8). Pixel rows of `Count` here are GUI rows (top left).
-class ArtilleryBattleScreenshot : public ::testing::Test {
+class ArtilleryBattleScreenshot : public e2e::GameWindowTest {
 protected:
     static constexpr int kW = 1280, kH = 720;
+    ArtilleryBattleScreenshot() : GameWindowTest(kW, kH, "arty") {}
     void SetUp() override {
-        dir = e2e::FreshDataDir("arty");
-        ASSERT_FALSE(dir.empty());
-        eng::OpenDevicePrefs(dir / "prefs.json");
-        GarageData::Reset();
-        SettingsData::Reset();
-        TankRegistry::Clear();
         // By day: the dark sky of a night battle must not decide what the scope shows.
         Weather::Forced = WeatherKind::Clear;
-        std::string error;
-        platform = e2e::OpenCaptureWindow(kW, kH, error);
-        ASSERT_TRUE(platform) << error;
-        sim = std::make_unique<eng::Sim>(1.0f / 60, platform.get());
-        GameBootstrap::Boot(sim->GetScene());
-        sim->Step(30);  // the window system's first events
+        GameWindowTest::SetUp();
     }
     void TearDown() override {
         Weather::Forced.reset();
-        sim.reset();
-        platform.reset();
-        TankRegistry::Clear();
-        GarageData::Reset();
-        SettingsData::Reset();
-        eng::DevicePrefs() = eng::PreferenceStore();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        GameWindowTest::TearDown();
     }
     ArtilleryController* Battle(int tankIndex) {
         GarageData::Selected = tankIndex;
@@ -224,10 +205,6 @@ protected:
             }
         return n;
     }
-
-    std::filesystem::path dir;
-    std::unique_ptr<eng::SdlPlatform> platform;
-    std::unique_ptr<eng::Sim> sim;
 };
 
 bool White(int r, int g, int b) {

@@ -1,83 +1,63 @@
 // The battle screen in the game's window, driven as a player would: a team battle in progress
 // with tanks around and the pause menu in every language at 1280 x 720, 1920 x 1080 and
-// 2560 x 1440; then, at 1920 x 1080, the gun sight after a hit, the pause menu's question, and the
+// 2560 x 1440, with the touch layer off and on; then, at 1920 x 1080, the gun sight after a hit, the pause menu's question, and the
 // end screen after a win and after a defeat. Positions are checked in GUI pixels at the screen's
 // size rule. The PNGs go to $BRONYA_SCREENSHOT_DIR when set
 // (for looking at them), else to the temporary directory.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "../game/flow/GameManagerPeer.h"
-#include "CaptureWindow.h"
+#include "GameWindow.h"
 #include "ScreenCases.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Scene.h"
 #include "engine/gui/Gui.h"
-#include "engine/prefs/DevicePrefs.h"
-#include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/TankRegistry.h"
-#include "game/hangar/GarageData.h"
 #include "game/hangar/SettingsData.h"
 #include "game/hud/ChatHUD.h"
 #include "game/hud/GameHUD.h"
+#include "game/input/TouchControls.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankStats.h"
 #include "game/weapons/TurretController.h"
 #include "game/world/SceneFactory.h"
+#include "game/world/Weather.h"
 
 namespace game {
 
 namespace {
 
-class BattleHudWindow : public ::testing::Test {
+// The game in a window of w x h pixels, in language `lang`, with the touch layer on or off.
+class BattleHudWindow : public e2e::GameWindowTest {
 protected:
-    void Open(int language, int w, int h) {
-        kW = w;
-        kH = h;
-        lang = language;
-        dir = e2e::FreshDataDir("hud");
-        ASSERT_FALSE(dir.empty());
-        // The language as a player's data directory would hold it.
-        std::ofstream(dir / "prefs.json") << "{\"set_lang\": " << lang << "}";
-        eng::OpenDevicePrefs(dir / "prefs.json");
-        GarageData::Reset();
-        SettingsData::Reset();
-        TankRegistry::Clear();
-
-        std::string error;
-        platform = e2e::OpenCaptureWindow(kW, kH, error);
-        ASSERT_TRUE(platform) << error;
-        sim = std::make_unique<eng::Sim>(1.0f / 60, platform.get());
-        GameBootstrap::Boot(sim->GetScene());
-        gm = GameManager::Instance();
-        ASSERT_NE(gm, nullptr);
-        sim->Step(30);  // the window system's first events
+    BattleHudWindow(int lang, int w, int h, bool touch = false)
+        : GameWindowTest(w, h, "hud",
+                         "{\"set_lang\": " + std::to_string(lang) + ", \"set_touch\": " + (touch ? "1" : "0") + "}"),
+          kW(w), kH(h), lang(lang) {}
+    void SetUp() override {
+        GameWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         scale = sim->GetScene().System<eng::Gui>().Scale();
         W = kW / scale;
         H = kH / scale;
     }
+
     void TearDown() override {
-        if (dir.empty()) return;
-        sim.reset();
-        platform.reset();
-        TankRegistry::Clear();
-        GarageData::Reset();
-        SettingsData::Reset();
-        eng::DevicePrefs() = eng::PreferenceStore();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        Weather::Forced.reset();
+        GameWindowTest::TearDown();
     }
 
+    // In clear weather, so that the pictures and the pixel checks do not change with the dice
+    // (the night and the weathers have their own window tests).
     void StartBattle() {
+        Weather::Forced = WeatherKind::Clear;
         gm->RequestBattle(GameManager::GameMode::TeamBattle);
         sim->Step();
         ASSERT_TRUE(gm->IsPlaying());
@@ -126,25 +106,25 @@ protected:
     // A GUI point.
     void ClickAt(float x, float y) { sim->Click(eng::Vec2(x * scale, static_cast<float>(kH) - y * scale)); }
 
-    int kW = 1920, kH = 1080, lang = 0;
+    const int kW, kH, lang;
     float scale = 1, W = 1920, H = 1080;  // W, H: the screen in GUI pixels
-
-    std::filesystem::path dir;
-    std::unique_ptr<eng::SdlPlatform> platform;
-    std::unique_ptr<eng::Sim> sim;
-    GameManager* gm = nullptr;
     Health* enemy = nullptr;
 };
 
 using e2e::ScreenCase;
 
-class BattleHudScreenshot : public BattleHudWindow, public ::testing::WithParamInterface<ScreenCase> {};
+// Every language and size; all of them when screenshots are asked for, else one language a size.
+class BattleHudScreenshot : public BattleHudWindow, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    BattleHudScreenshot() : BattleHudWindow(GetParam().lang, GetParam().w, GetParam().h) {}
+    void SetUp() override {
+        if (!e2e::Wanted(GetParam())) GTEST_SKIP() << "screenshots of every language are taken by make screenshots";
+        BattleHudWindow::SetUp();
+    }
+};
 
 TEST_P(BattleHudScreenshot, BattleInProgressAndPause) {
     const ScreenCase c = GetParam();
-    if (!e2e::Wanted(c)) GTEST_SKIP() << "screenshots of every language are taken by make screenshots";
-    Open(c.lang, c.w, c.h);
-    if (HasFatalFailure()) return;
     StartBattle();
     sim->TapKey('t');
     sim->Step(20);
@@ -186,9 +166,52 @@ TEST_P(BattleHudScreenshot, BattleInProgressAndPause) {
 INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, BattleHudScreenshot,
                          e2e::EveryScreenCase(), e2e::CaseName);
 
-TEST_F(BattleHudWindow, SightPauseQuestionAndBothEndScreens) {
-    Open(0, 1920, 1080);
-    if (HasFatalFailure()) return;
+// The same with the touch layer on, as on a phone.
+class BattleHudTouchScreenshot : public BattleHudWindow, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    BattleHudTouchScreenshot() : BattleHudWindow(GetParam().lang, GetParam().w, GetParam().h, true) {}
+    void SetUp() override {
+        if (!e2e::Wanted(GetParam())) GTEST_SKIP() << "screenshots of every language are taken by make screenshots";
+        BattleHudWindow::SetUp();
+    }
+};
+
+// The touch layer over the battle: its fire area and buttons drawn where they take touches, clear
+// of the HUD (the layout test checks that headless); behind the pause menu it is gone.
+TEST_P(BattleHudTouchScreenshot, TouchLayerInBattleAndPause) {
+    ASSERT_TRUE(SettingsData::TouchUI);
+    StartBattle();
+    sim->Step(20);
+    const auto* touch = gm->Object().Get<TouchControls>();
+    ASSERT_NE(touch, nullptr);
+    Shoot("touch");
+    const eng::Rect fire = touch->FireRect(), sight = touch->BtnRect(0);
+    const auto gui = [&](const eng::Rect& r) {
+        return eng::Rect(r.x / scale, r.y / scale, r.width / scale, r.height / scale);
+    };
+    const auto orange = [](int r, int g, int b) { return r > 150 && g < 120 && b < 110; };
+    const auto count = [&](const eng::Rect& r, auto test) { return Count(r.x, r.y, r.width, r.height, test); };
+    const eng::Rect fireGui = gui(fire), sightGui = gui(sight);
+    EXPECT_GT(count(fireGui, orange), static_cast<int>(fireGui.width * fireGui.height * 0.8f)) << "the fire area";
+    EXPECT_GT(White(fireGui.x, fireGui.y, fireGui.width, fireGui.height), 40) << "its caption";
+    EXPECT_GT(White(sightGui.x, sightGui.y, sightGui.width, sightGui.height), 40) << "the sight button's caption";
+
+    sim->TapKey(eng::Key::Escape);
+    sim->Step(5);
+    ASSERT_TRUE(gm->Paused());
+    Shoot("touch-pause");
+    EXPECT_EQ(White(fireGui.x, fireGui.y, fireGui.width, fireGui.height), 0) << "no fire caption over the menu";
+    EXPECT_EQ(White(sightGui.x, sightGui.y, sightGui.width, sightGui.height), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, BattleHudTouchScreenshot, e2e::EveryScreenCase(), e2e::CaseName);
+
+class BattleHudAt1080 : public BattleHudWindow {
+protected:
+    BattleHudAt1080() : BattleHudWindow(0, 1920, 1080) {}
+};
+
+TEST_F(BattleHudAt1080, SightPauseQuestionAndBothEndScreens) {
     StartBattle();
     sim->Step(20);
 

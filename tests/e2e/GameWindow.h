@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -21,13 +22,17 @@ namespace e2e {
 
 // A window of width x height that keeps its frames, the game booted in it at 60 frames a second
 // of game time and stepped past the window system's first events; everything is undone after.
+// `prefs`, when given, is the preference file the data directory starts with (a JSON object, as
+// a player's would hold it: the language, the touch layer).
 class GameWindowTest : public ::testing::Test {
 protected:
-    GameWindowTest(int width, int height, std::string tag) : width(width), height(height), tag(std::move(tag)) {}
+    GameWindowTest(int width, int height, std::string tag, std::string prefs = {})
+        : width(width), height(height), tag(std::move(tag)), prefs(std::move(prefs)) {}
 
     void SetUp() override {
         dir = FreshDataDir(tag);
         ASSERT_FALSE(dir.empty());
+        if (!prefs.empty()) std::ofstream(dir / "prefs.json") << prefs;
         eng::OpenDevicePrefs(dir / "prefs.json");
         game::GarageData::Reset();
         game::SettingsData::Reset();
@@ -53,7 +58,7 @@ protected:
     }
 
     const int width, height;
-    const std::string tag;
+    const std::string tag, prefs;
     std::filesystem::path dir;
     std::unique_ptr<eng::SdlPlatform> platform;
     std::unique_ptr<eng::Sim> sim;

@@ -37,9 +37,11 @@ void Engine::Frame(float unscaledSeconds) {
     if (input.LowMemory()) Log::Warn("the system is short of memory; dropping caches that can be rebuilt");
     scene.SystemsAppEvents();
     // In the background only the frame in which it went there runs (so that the game can pause
-    // and save); after that the frames are empty until it comes back.
+    // and save); after that the frames are empty until it comes back, but for the systems' own
+    // background work (a network connection kept alive).
     const bool background = input.InBackground();
     if (background && !input.EnteredBackground()) {
+        scene.SystemsBackgroundFrame();
         input.EndFrame();
         return;
     }

@@ -46,6 +46,10 @@ std::unique_ptr<Platform> CreateWindowPlatform(const AppOptions& options, std::s
 bool SdlPlatform::OpenWindow(const AppOptions& options, bool egl, std::string& error) {
     // Only X11 has the choice: Wayland and Android always go through EGL.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl ? "1" : "0");
+    // On a phone SDL would stop the frame loop while the app is in the background. Kept running (it
+    // only waits for events there, a few times a second), the game keeps its network connection
+    // for as long as the system lets it run.
+    SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
 #if defined(__linux__) && !defined(__ANDROID__)
     // Said at once and in one line, before any video driver probes (and prints) on its own.
     auto unset = [](const char* name) { return !std::getenv(name) || !*std::getenv(name); };

@@ -164,6 +164,10 @@ void Scene::SystemsAppEvents() {
     }
 }
 
+void Scene::SystemsBackgroundFrame() {
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->BackgroundFrame();
+}
+
 void Scene::SortGuiOrder() {
     // Nearly always sorted already: only new components (at the end) or a changed depth move.
     if (std::is_sorted(guiList.begin(), guiList.end(), DrawsBefore)) return;

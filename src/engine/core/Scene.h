@@ -98,6 +98,8 @@ public:
     void SystemsGpuContextLost();
     // The application's life-cycle changes of this frame's input, to every system.
     void SystemsAppEvents();
+    // An empty frame while the application is in the background, to every system.
+    void SystemsBackgroundFrame();
 
 private:
     friend class SceneObject;

@@ -40,6 +40,9 @@ public:
     // state; and came back.
     virtual void EnterBackground() {}
     virtual void EnterForeground() {}
+    // Each empty frame while in the background (the frame loop then only waits for events, a few
+    // times a second): keep up what would lapse without it, such as a network connection.
+    virtual void BackgroundFrame() {}
     // The system is short of memory: drop what can be rebuilt.
     virtual void LowMemory() {}
 

@@ -54,6 +54,9 @@ public:
     // In a scene without a picture (a headless run) widgets keep their logic (clicks, sliders,
     // typing) but build no draw list and lay out no text. On: draw anyway (tests of the layout).
     bool drawWithoutPicture = false;
+    // True when this pass's widgets are drawn or recorded. Pure readouts (labels, bars, markers
+    // that act on nothing) may skip their work when it is false; widgets that act must not.
+    bool Seen() const { return drawing || recording; }
 
     // The player's interface size (1 = 100 %), applied by the size rule from the next pass on.
     float interfaceSize = 1;

@@ -2,7 +2,10 @@
 
 #include <enet/enet.h>
 
+#include <atomic>
 #include <random>
+#include <system_error>
+#include <thread>
 
 #include "engine/net/EnetLibrary.h"
 
@@ -42,6 +45,12 @@ struct StatusQuery::Socket {
     }
 };
 
+struct StatusQuery::Lookup {
+    enum : int { Running, Done, Failed };
+    std::atomic<int> state{Running};
+    uint32_t host = 0;  // valid once Done
+};
+
 StatusQuery::StatusQuery() = default;
 StatusQuery::~StatusQuery() = default;
 
@@ -57,25 +66,73 @@ bool StatusQuery::Send(const std::string& host, uint16_t port, float timeoutSeco
         enet_socket_set_option(s->fd, ENET_SOCKOPT_NONBLOCK, 1);
         socket = std::move(s);
     }
-    ENetAddress address{};
-    address.port = port;
-    if (enet_address_set_host_ip(&address, host.c_str()) != 0 && enet_address_set_host(&address, host.c_str()) != 0)
-        return false;
-    serverHost = address.host;
     serverPort = port;
+    askedAt = std::chrono::steady_clock::now();
+    timeout = timeoutSeconds;
     static std::random_device device;
     nonce = device();
-    const auto datagram = net::EncodeStatusRequest({net::kProtocolVersion, nonce});
-    ENetBuffer buffer{const_cast<uint8_t*>(datagram.data()), datagram.size()};
-    sentAt = std::chrono::steady_clock::now();
-    timeout = timeoutSeconds;
-    if (enet_socket_send(socket->fd, &address, &buffer, 1) < 0) return false;
+    ENetAddress address{};
+    const bool dotted = enet_address_set_host_ip(&address, host.c_str()) == 0;
+    if (dotted || (host == knownName && askedAt - knownAt < std::chrono::minutes(1))) {
+        lookup.reset();  // a lookup still running finishes on its own and is forgotten
+        serverHost = dotted ? address.host : knownHost;
+        if (!Transmit()) return false;
+        state = State::Waiting;
+        return true;
+    }
+    if (lookup && lookupName == host) {  // still looking it up: wait for that one
+        state = State::Waiting;
+        return true;
+    }
+    auto pending = std::make_shared<Lookup>();
+    try {
+        std::thread([pending, host] {
+            ENetAddress a{};
+            const bool found = enet_address_set_host(&a, host.c_str()) == 0;
+            pending->host = a.host;
+            pending->state.store(found ? Lookup::Done : Lookup::Failed, std::memory_order_release);
+        }).detach();
+    } catch (const std::system_error&) {
+        return false;  // no thread to be had
+    }
+    lookup = std::move(pending);
+    lookupName = host;
     state = State::Waiting;
     return true;
 }
 
+bool StatusQuery::Transmit() {
+    ENetAddress address{};
+    address.host = serverHost;
+    address.port = serverPort;
+    const auto datagram = net::EncodeStatusRequest({net::kProtocolVersion, nonce});
+    ENetBuffer buffer{const_cast<uint8_t*>(datagram.data()), datagram.size()};
+    sentAt = std::chrono::steady_clock::now();
+    return enet_socket_send(socket->fd, &address, &buffer, 1) >= 0;
+}
+
 StatusQuery::State StatusQuery::Poll() {
     if (state != State::Waiting) return state;
+    const auto now = std::chrono::steady_clock::now();
+    const bool late = now - askedAt > std::chrono::duration<float>(timeout);
+    if (lookup) {
+        const int looked = lookup->state.load(std::memory_order_acquire);
+        if (looked == Lookup::Running) {
+            if (late) state = State::TimedOut;
+            return state;
+        }
+        serverHost = lookup->host;
+        lookup.reset();
+        if (looked == Lookup::Done) {
+            knownName = lookupName;
+            knownHost = serverHost;
+            knownAt = now;
+        }
+        if (looked == Lookup::Failed || !Transmit()) {
+            state = State::Failed;
+            return state;
+        }
+    }
     uint8_t data[net::kStatusRequestMax + 1];
     for (int i = 0; i < 64; ++i) {
         ENetAddress from{};
@@ -94,7 +151,7 @@ StatusQuery::State StatusQuery::Poll() {
         state = State::Answered;
         return state;
     }
-    if (std::chrono::steady_clock::now() - sentAt > std::chrono::duration<float>(timeout)) state = State::TimedOut;
+    if (late) state = State::TimedOut;
     return state;
 }
 

@@ -43,8 +43,10 @@ struct ServerStatus {
 };
 
 // Client side: asks a server for its status without connecting and measures the ping. Poll it
-// once per frame; it never blocks (a host name other than a dotted address is resolved once, in
-// Send).
+// once per frame; neither call blocks: a host name other than a dotted address is looked up on a
+// thread of its own (a lookup can take seconds without a network), and the timeout counts from
+// Send, the lookup included. A name found is kept for a minute; a name still being looked up
+// when the next query is sent is waited for, not looked up again.
 class StatusQuery {
 public:
     enum class State { Idle, Waiting, Answered, TimedOut, Failed };
@@ -54,23 +56,32 @@ public:
     StatusQuery(const StatusQuery&) = delete;
     StatusQuery& operator=(const StatusQuery&) = delete;
 
-    // Sends one query (forgetting any earlier one). False when the host does not resolve or no
-    // socket could be opened.
+    // Sends one query (forgetting any earlier one). False when no socket could be opened; a host
+    // name that does not resolve turns the query Failed in a later Poll.
     bool Send(const std::string& host, uint16_t port, float timeoutSeconds = 2);
-    // Reads any reply that has arrived; Answered once one matched, TimedOut after the timeout.
+    // Reads any reply that has arrived; Answered once one matched, TimedOut after the timeout,
+    // Failed when the name did not resolve or the query could not be sent.
     State Poll();
     State GetState() const { return state; }
     const ServerStatus& Result() const { return result; }
 
 private:
     struct Socket;
+    struct Lookup;
+    bool Transmit();
     std::unique_ptr<Socket> socket;
+    std::shared_ptr<Lookup> lookup;  // a host name being looked up; shared with its thread
+    std::string lookupName;          // the name `lookup` is for
+    std::string knownName;           // the last name found, its address and when
+    uint32_t knownHost = 0;
+    std::chrono::steady_clock::time_point knownAt;
     State state = State::Idle;
     ServerStatus result;
     uint32_t nonce = 0;
     uint32_t serverHost = 0;
     uint16_t serverPort = 0;
-    std::chrono::steady_clock::time_point sentAt;
+    std::chrono::steady_clock::time_point askedAt;  // Send: the timeout counts from here
+    std::chrono::steady_clock::time_point sentAt;   // the datagram left: the ping counts from here
     float timeout = 2;
 };
 

@@ -38,6 +38,19 @@ std::string AddressText(const ENetAddress& a) {
 // The manager whose host is inside enet_host_service right now (the packet hook has no user data).
 thread_local NetworkManager* servicing = nullptr;
 
+// Keeps the sessions of the scene's managers going while the application is in the background,
+// where no frame runs their Update: unserviced, a connection is given up by the other side once
+// its timeout has passed. Only what arrives is handled and ENet's own keep-alive goes out; the
+// manager's clock stands still, so no tick is sent.
+class BackgroundService : public SceneSystem {
+public:
+    using SceneSystem::SceneSystem;
+    SystemOrder Order() const override { return SystemOrder::NetworkReceive; }
+    void BackgroundFrame() override {
+        for (NetworkManager* m : scene.FindAll<NetworkManager>()) m->Service();
+    }
+};
+
 }  // namespace
 
 struct NetworkManager::Peer {
@@ -98,6 +111,9 @@ struct NetworkManager::Impl {
     void SendSpawn(NetworkManager& m, NetworkObject& o, Peer& p);
     // Client.
     void ClientEvent(NetworkManager& m, ENetEvent& ev);
+    // The connection to the server ended (`why` unless the server gave a reason): the session
+    // is shut down here and the client is Lost (or stays Refused).
+    void ServerGone(NetworkManager& m, const std::string& why, bool timedOut = true);
     void ClientMessage(NetworkManager& m, WireReader& r);
     void ClientSpawn(NetworkManager& m, const net::Spawn& s);
     void ClientTick(NetworkManager& m, double now);
@@ -506,8 +522,21 @@ int NetworkManager::Impl::Intercept(ENetHost* host, ENetEvent*) {
     return 1;
 }
 
+void NetworkManager::OnCreate() { GetScene().System<BackgroundService>(); }
+
 void NetworkManager::Service() {
     if (mode == Mode::Off || !impl->host) return;
+    // A client that went unserviced for longer than a server waits for a silent peer (the
+    // application stopped in the background, say) has been given up by the server: it is lost now,
+    // not once ENet's own timeout has run out here as well.
+    const auto wall = std::chrono::steady_clock::now();
+    const auto silent = wall - lastServiced;
+    lastServiced = wall;
+    if (mode == Mode::Client && clientState == ClientState::Connected &&
+        silent > std::chrono::milliseconds(limits.timeoutMaxMs)) {
+        impl->ServerGone(*this, "connection to the server lost (not serviced for too long)");
+        return;
+    }
     NetworkManager* outer = servicing;
     servicing = this;
     ENetEvent ev;
@@ -948,26 +977,31 @@ void NetworkManager::Impl::ClientEvent(NetworkManager& m, ENetEvent& ev) {
             const bool wasConnected = m.clientState == ClientState::Connected;
             if (m.refusal == RefuseReason::None && ev.data >= 1 && ev.data <= static_cast<enet_uint32>(RefuseReason::Kicked))
                 m.refusal = static_cast<RefuseReason>(ev.data);
-            const bool refused = m.clientState == ClientState::Refused;
             if (m.refusalText.empty())
                 m.refusalText = m.refusal != RefuseReason::None ? net::ReasonName(m.refusal)
                                 : wasConnected                  ? "connection to the server lost"
                                                                 : "the server does not answer";
-            NetEvent e;
-            e.kind = NetEvent::Kind::Disconnected;
-            e.client = m.localId;
-            e.reason = m.refusal;
-            e.timedOut = ev.data == 0;
-            e.text = m.refusalText;
             server = nullptr;
-            Log::Info("net: disconnected from the server: {}", m.refusalText);
-            m.Shutdown(false);
-            m.clientState = refused ? ClientState::Refused : ClientState::Lost;
-            if (m.onEvent) m.onEvent(e);
+            ServerGone(m, m.refusalText, ev.data == 0);
             break;
         }
         default: break;
     }
+}
+
+void NetworkManager::Impl::ServerGone(NetworkManager& m, const std::string& why, bool timedOut) {
+    const bool refused = m.clientState == ClientState::Refused;
+    if (m.refusalText.empty()) m.refusalText = why;
+    NetEvent e;
+    e.kind = NetEvent::Kind::Disconnected;
+    e.client = m.localId;
+    e.reason = m.refusal;
+    e.timedOut = timedOut;
+    e.text = m.refusalText;
+    Log::Info("net: disconnected from the server: {}", m.refusalText);
+    m.Shutdown(false);
+    m.clientState = refused ? ClientState::Refused : ClientState::Lost;
+    if (m.onEvent) m.onEvent(e);
 }
 
 void NetworkManager::Impl::ClientSpawn(NetworkManager& m, const net::Spawn& s) {

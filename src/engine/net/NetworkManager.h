@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -126,6 +127,8 @@ public:
     double Clock() const;
 
     int ExecutionOrder() const override { return -1000; }
+    // Also makes sure the session is serviced while the application is in the background.
+    void OnCreate() override;
     void Update() override { Service(); }
     void OnDestroy() override;
 
@@ -153,6 +156,7 @@ private:
     uint16_t port = 0;
     int maxClients = 0;
     NetCounters counters;
+    std::chrono::steady_clock::time_point lastServiced;  // the last Service, on the wall clock
     mutable double clockBase = 0;
     mutable double clockLastRaw = 0;
 };

@@ -74,7 +74,10 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return RayResultCallback::needsCollision(proxy) && Visible(proxy, triggers, mask);
+        if (!RayResultCallback::needsCollision(proxy) || !Visible(proxy, triggers, mask)) return false;
+        if (!skip) return true;
+        auto* tag = static_cast<const ObjectTag*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+        return !tag || tag->body != skip;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -100,6 +103,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     QueryTriggers triggers;
     uint32_t mask;
     std::vector<RaycastHit>* all;
+    const BodyEntry* skip = nullptr;
     RaycastHit nearest;
 };
 
@@ -185,12 +189,13 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
 }
 
 int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<RaycastHit>& hits,
-                             QueryTriggers triggers, uint32_t layerMask) {
+                             QueryTriggers triggers, uint32_t layerMask, const RigidBody* skip) {
     hits.clear();
     if (!ValidDirection(origin, direction, maxDistance, "ray")) return 0;
     impl->Sync();
     const Vec3 dir = glm::normalize(direction);
     RayCollector cb(*impl, origin, dir, maxDistance, triggers, layerMask, &hits);
+    if (skip) cb.skip = skip->entry;
     impl->world.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb);
     SortByDistance(hits);
     return static_cast<int>(hits.size());
@@ -280,6 +285,10 @@ int PhysicsWorld::SweepBody(RigidBody& rb, Vec3 direction, float distance, std::
     impl->world.getBroadphase()->aabbTest(sweptLo, sweptHi, near);
     if (!near.found) return 0;
 
+    // The same test per part: a tank's track often has nothing beside it when its hull does. A
+    // part's box at both ends holds its whole path (the part does not turn), and a millimetre
+    // more covers rounding, so a part skipped here is one Bullet would have found nothing for.
+    const btVector3 slack(1e-3f, 1e-3f, 1e-3f);
     for (ColliderEntry* m : b->members) {
         if (m->Standalone() || m->childIndex < 0) continue;
         auto* convex = dynamic_cast<btConvexShape*>(m->shape);
@@ -287,6 +296,16 @@ int PhysicsWorld::SweepBody(RigidBody& rb, Vec3 direction, float distance, std::
         const btTransform from = frame * m->childLocal;
         btTransform to = from;
         to.setOrigin(from.getOrigin() + offset);
+        if (b->members.size() > 1) {
+            btVector3 partLo, partHi, endLo, endHi;
+            convex->getAabb(from, partLo, partHi);
+            convex->getAabb(to, endLo, endHi);
+            partLo.setMin(endLo);
+            partHi.setMax(endHi);
+            AnyNear partNear(cb);
+            impl->world.getBroadphase()->aabbTest(partLo - slack, partHi + slack, partNear);
+            if (!partNear.found) continue;
+        }
         cb.mover = m->collider;
         impl->world.convexSweepTest(convex, from, to, cb, 0);
     }

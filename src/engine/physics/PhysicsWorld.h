@@ -34,9 +34,11 @@ public:
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
                  QueryTriggers triggers = QueryTriggers::Include, uint32_t layerMask = kAllLayers);
     // Every hit of the ray, nearest first, into `hits` (cleared first). A mesh may be hit more
-    // than once. Returns the number of hits.
+    // than once. With `skip`, that body's colliders (and those that move with it) are not tested:
+    // cheaper than testing and dropping them. Returns the number of hits.
     int RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, std::vector<RaycastHit>& hits,
-                   QueryTriggers triggers = QueryTriggers::Include, uint32_t layerMask = kAllLayers);
+                   QueryTriggers triggers = QueryTriggers::Include, uint32_t layerMask = kAllLayers,
+                   const RigidBody* skip = nullptr);
     std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                        QueryTriggers triggers = QueryTriggers::Include,
                                        uint32_t layerMask = kAllLayers);

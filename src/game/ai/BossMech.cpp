@@ -8,7 +8,9 @@
 #include "game/ai/AnimController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameState.h"
+#include "game/ai/EnemyAI.h"
 #include "game/flow/TankRegistry.h"
+#include "game/hangar/SettingsData.h"
 #include "game/tank/Health.h"
 #include "game/weapons/Projectile.h"
 #include "game/world/MapBuilder.h"
@@ -17,6 +19,15 @@ namespace game {
 
 using eng::Vec3;
 namespace math = eng::math;
+
+void BossMech::OnCreate() {
+    difficulty = SettingsData::AIDifficulty;
+}
+
+Vec3 BossMech::AimPoint(const Health& t) const {
+    if (difficulty == Difficulty::Easy) return t.GetTransform().Position() + Vec3(0, 0.8f, 0);
+    return EnemyAI::CentreOf(t);
+}
 
 void BossMech::Start() {
     rb = Get<eng::RigidBody>();
@@ -75,7 +86,7 @@ void BossMech::Update() {
     Health* t = target.Get();
     if (!mz || !t || t->current <= 0) return;
     eng::Transform& mt = mz->GetTransform();
-    const Vec3 aim = t->GetTransform().Position() + Vec3(0, 0.8f, 0);
+    const Vec3 aim = AimPoint(*t);
     const Vec3 d = aim - mt.Position();
     const float dist = math::Length(d);
     if (dist > 0.1f) mt.SetRotation(math::LookRotation(d / dist));

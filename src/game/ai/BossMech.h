@@ -2,6 +2,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+#include "game/ai/Difficulty.h"
 
 namespace eng {
 class RigidBody;
@@ -17,8 +19,12 @@ class Health;
 // until within stopRange, turns its model towards the way it walks at turnSpeed, stays on the
 // ground inside the map and sets "Run"; each frame it points its muzzle at the target and fires a
 // heavy AP shell every fireCooldown within fireRange. No line of sight, weather or sound.
+// On Easy it aims 0.8 m above the target's origin, which from the mech's height puts its shells
+// on the top of a hull at a glancing angle; from Normal on it aims at the middle of the target's
+// hull, so that the shell strikes its side.
 class BossMech : public eng::Component {
 public:
+    Difficulty difficulty = Difficulty::Normal;  // read from the settings when made
     eng::Ref<eng::SceneObject> model;
     eng::Ref<eng::SceneObject> muzzle;
     eng::Ref<AnimController> anim;
@@ -41,7 +47,10 @@ public:
 
     bool Active() const;
     bool Running() const { return running; }
+    // Where the muzzle is laid on `target`.
+    eng::Vec3 AimPoint(const Health& target) const;
 
+    void OnCreate() override;
     void Start() override;
     void FixedUpdate() override;
     void Update() override;

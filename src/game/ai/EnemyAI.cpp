@@ -62,6 +62,7 @@ void EnemyAI::Start() {
     yaw = math::Heading(f.x, f.z);
     tankAudio = Get<TankAudio>();
     if (eng::RigidBody* body = rb.Get(); body && !advisory) TankPhysics::IgnoreGroundContacts(*body);
+    breath = breathSeconds;
     if (difficulty != Difficulty::Easy) {
         circleSide = eng::Random::Value() < 0.5f ? -1.0f : 1.0f;
         RollAimError();
@@ -144,8 +145,16 @@ void EnemyAI::Steer(Vec3 pos, float dx, float dz, float dist, float& wantYaw, fl
         };
         dir += Vec3(push(pos.x), 0, push(pos.z));
         if (dir.x * dir.x + dir.z * dir.z < 0.01f) dir = Vec3(dz, 0, -dx);  // boxed in: sideways
+        const float dt = GetTime().FixedDeltaTime();
+        if (dist > fleeRange) {
+            // Nobody close: it stands and gets its breath back.
+            breath = std::min(breathSeconds, breath + recoverRate * dt);
+            return;
+        }
+        const float pace = breath > 0 ? 1.0f : tiredShare;
+        breath = std::max(0.0f, breath - dt);
         wantYaw = math::Heading(dir.x, dir.z);
-        speed = full * TurnSlowdown(wantYaw);
+        speed = full * pace * TurnSlowdown(wantYaw);
         return;
     }
     if (Retreating()) {

@@ -32,7 +32,8 @@ struct TankStats;
 // limits, off by a small random error that shrinks while the target stands still, and a quarry
 // that never fires runs away from its hunter. Hard adds lead on a moving target, circles the
 // target inside stopRange instead of parking, and backs away from it below retreatFraction of
-// its hit points, still firing. The level is read from the settings when the tank is made.
+// its hit points, still firing. A fleeing quarry tires: after a sprint it trots slower than a
+// hunter drives, so a hunter who keeps after it runs it down. The level is read from the settings when the tank is made.
 //
 // From Normal on, too, a gun that is not in a turret is worked as its crew would work it (Mount):
 // a tank destroyer's gun is fixed in the hull, so the hull turns to lay it and stops turning
@@ -93,6 +94,14 @@ public:
     float holdShare = 0.6f;  // artillery: of lobRange, the distance it stops closing in at
     float flameRange = 40;   // flamethrower: reach of the jet, m
     float flameDamage = 10;  // flamethrower: hit points per second
+    // A fleeing quarry bolts only from a hunter within fleeRange and sprints at full speed for
+    // breath seconds; out of breath it trots at tiredShare of its speed, and it gets its breath
+    // back (recoverRate seconds per second) only while no hunter is that close.
+    float fleeRange = 45;
+    float breathSeconds = 6;
+    float tiredShare = 0.4f;
+    float recoverRate = 0.25f;
+    float breath = 6;  // seconds of sprint left
     eng::Ref<eng::RigidBody> rb;
     eng::Ref<Health> myHealth;
     eng::Ref<TankDamage> damage;

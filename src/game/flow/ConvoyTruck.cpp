@@ -9,6 +9,8 @@
 #include "engine/physics/RigidBody.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameState.h"
+#include "game/flow/TankRegistry.h"
+#include "game/hangar/SettingsData.h"
 #include "game/hangar/Loc.h"
 #include "game/hud/HealthBar.h"
 #include "game/tank/Health.h"
@@ -52,6 +54,7 @@ ConvoyTruck* ConvoyTruck::Build(eng::Scene& scene, Vec3 pos, Vec3 dest, float hp
 }
 
 void ConvoyTruck::OnCreate() {
+    difficulty = SettingsData::AIDifficulty;
     rb = Get<eng::RigidBody>();
     if (eng::RigidBody* body = rb.Get()) {
         body->SetUseGravity(false);
@@ -97,6 +100,17 @@ Vec3 ConvoyTruck::Avoid(Vec3 desired) {
     return desired;
 }
 
+bool ConvoyTruck::Cautious() const {
+    if (difficulty == Difficulty::Easy) return false;
+    const eng::RigidBody* body = rb.Get();
+    const Vec3 pos = body ? body->Position() : GetTransform().Position();
+    const Health* h = Get<Health>();
+    const Health* enemy = TankRegistry::NearestEnemy(h ? h->team : Team::Player, pos);
+    if (!enemy) return false;
+    const Vec3 e = enemy->GetTransform().Position();
+    return std::hypot(e.x - pos.x, e.z - pos.z) < cautionRange;
+}
+
 void ConvoyTruck::FixedUpdate() {
     if (arrived || !GameManager::Instance() || !GameState::IsPlaying()) return;
     eng::RigidBody* body = rb.Get();
@@ -110,13 +124,14 @@ void ConvoyTruck::FixedUpdate() {
         return;
     }
     const Vec3 desired(dx / d, 0, dz / d);
+    const bool cautious = Cautious();
     const Vec3 heading = Avoid(desired);
     const float dt = GetTime().FixedDeltaTime();
 
     body->SetVelocity(Vec3(0));
     body->SetAngularVelocity(Vec3(0));
     const TankPhysics::GroundStep g =
-        TankPhysics::FollowGround(GetScene(), body, pos, heading * (speed * dt));
+        TankPhysics::FollowGround(GetScene(), body, pos, heading * ((cautious ? cautionShare : 1.0f) * speed * dt));
     body->MovePosition(Vec3(g.position.x, g.hoverHeight, g.position.z));
     const float yaw = math::Heading(heading.x, heading.z);
     body->MoveRotation(

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "game/ai/Difficulty.h"
 
 namespace eng {
 class RigidBody;
@@ -17,8 +18,15 @@ namespace game {
 // destination, sliding along obstacles like a tank and turning off 25, 50 or 75 degrees to the
 // side it keeps to when the way ahead is blocked. Its Health is on the player's side, so enemy
 // tanks hunt it; arrival is reported once through OnArrived.
+//
+// From Normal on the driver goes carefully past the enemy: while a living enemy tank is within
+// cautionRange it drives at cautionShare of its speed, long enough under fire for the enemy to
+// destroy it unless the escort draws the fire or clears the way. On Easy it keeps its speed.
 class ConvoyTruck : public eng::Component {
 public:
+    Difficulty difficulty = Difficulty::Normal;  // read from the settings when made
+    float cautionRange = 30;   // metres
+    float cautionShare = 0.5f;  // of the speed while an enemy tank is that close
     eng::Vec3 destination{0};
     float speed = 4.2f;  // m/s
     float arriveRadius = 7;
@@ -40,6 +48,8 @@ public:
     bool Blocked(eng::Vec3 dir, float dist) const;
     // The heading to drive: desired, or the first free detour pair by the rules of the side kept.
     eng::Vec3 Avoid(eng::Vec3 desired);
+    // Whether the driver slows down this step: an enemy tank within cautionRange (never on Easy).
+    bool Cautious() const;
 
     void OnCreate() override;
     void FixedUpdate() override;

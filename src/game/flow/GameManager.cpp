@@ -193,9 +193,12 @@ void GameManager::BuildCommon() {
 
     playerStats = stats;
 
-    // The player always starts at the map centre, just above the ground.
-    const TankRig rig =
-        SceneFactory::BuildPlayer(GetScene(), eng::Vec3(0, MapBuilder::Height(0, 0) + SpawnLift, 0), *stats);
+    // The player starts at the map centre, just above the ground; from Normal on the convoy's
+    // escort starts beside the truck instead of in the middle of the ambush ahead of it.
+    eng::Vec3 start(0);
+    if (currentGame == GameMode::Convoy && SettingsData::AIDifficulty != Difficulty::Easy) start = ConvoyEscortStart;
+    const TankRig rig = SceneFactory::BuildPlayer(
+        GetScene(), eng::Vec3(start.x, MapBuilder::Height(start.x, start.z) + SpawnLift, start.z), *stats);
     player = rig.root;
     eng::SceneObject* root = rig.root.Get();
     playerHealth = root->Get<Health>();

@@ -52,6 +52,8 @@ public:
 
     // Height above the ground at which tanks are spawned, metres: they are dropped onto the terrain.
     static constexpr float SpawnLift = 0.8f;
+    // Where the player's tank starts in a convoy battle from Normal on (flat x, z).
+    static constexpr eng::Vec3 ConvoyEscortStart{-4, 0, -44};
     static constexpr int32_t AirstrikeUses = 4;
     static constexpr float AirstrikeCooldown = 20;  // seconds
     static constexpr float ReconDuration = 12;

@@ -138,6 +138,7 @@ HangarUI::Layout HangarUI::LayoutFor(float W, float H) {
     l.platoon = Rect(526, y, 130, 50);
     l.online = Rect(666, y, 200, 50);
     l.quit = Rect(W - 16 - 130, y, 130, 50);
+    l.serverStatus = Rect(l.online.x, info + 4, 260, 24);
     l.role = Rect(16, info, 290, 32);
     l.crew = Rect(316, info + 4, 340, 24);
     l.strip = Rect(16, H - 212, W - 32, 104);
@@ -151,6 +152,7 @@ HangarUI::Layout HangarUI::LayoutFor(float W, float H) {
 }
 
 void HangarUI::OpenTab(Tab t) {
+    if (t == Tab::Settings) serverBuf = SettingsData::ServerAddress;
     tab = t;
     tabOpenTime = GetTime().UnscaledNow();
 }
@@ -255,6 +257,8 @@ void HangarUI::Update() {
         confirmQuit = false;
         return;
     }
+    if (tab == Tab::None && ServerProbe::Enabled)
+        serverProbe.Poll(SettingsData::ServerAddress, GetTime().UnscaledNow());
     // The pad shows the selected tank at once, also when it was picked in this frame's GUI.
     const int selected = GarageData::SelectedIndex();
     if (shownTank < 0) {
@@ -422,7 +426,15 @@ void HangarUI::DrawMainScreen(eng::Gui& gui, const Layout& l) {
         return;
     }
     if (Button(gui, l.platoon, Loc::T("ВЗВОД", "PLATOON", "小队"))) OpenTab(Tab::Friends);
+    const ServerProbe::Reach reach = serverProbe.GetReach();
+    const std::string serverLine = serverProbe.Text();
+    Label(gui, l.serverStatus, serverLine, Fit(gui, mid, l.serverStatus, serverLine),
+          reach == ServerProbe::Reach::Up        ? Color(0.6f, 0.95f, 0.6f, 1)
+          : reach == ServerProbe::Reach::Unknown ? Color(0.85f, 0.85f, 0.85f, 1)
+                                                 : Color(1, 0.62f, 0.5f, 1));
+    // Usable whatever the line says: the arena tells how the connection goes.
     if (Button(gui, l.online, Loc::T("МУЛЬТИПЛЕЕР (онлайн)", "MULTIPLAYER", "多人(在线)"), Neutral)) {
+        NetGame::SetServerAddress(SettingsData::ServerAddress);
         NetGame::RequestClient(GetScene());
         return;
     }

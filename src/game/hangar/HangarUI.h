@@ -13,6 +13,7 @@
 #include "game/flow/GameManager.h"
 #include "game/hangar/StorageNotice.h"
 #include "game/input/KeyBindings.h"
+#include "game/net/ServerProbe.h"
 
 namespace eng {
 class Gui;
@@ -73,6 +74,7 @@ public:
         eng::Rect tankLine;
         eng::Rect strip, stripLabel, stripView;
         eng::Rect role, crew, mode, battle, platoon, online, quit;
+        eng::Rect serverStatus;  // over the online button: the configured server's players and ping
         eng::Rect padHint;  // the game controller's buttons, shown while it is the last device
         eng::Rect panel, content;  // the tab panel once its entry animation is over
     };
@@ -98,6 +100,8 @@ public:
     // What the screen is telling the player about their save file, if anything.
     StorageNotice::Notice ShownStorageNotice() const { return storageNotice.Shown(); }
     std::optional<Action> WaitingPadBinding() const { return rebindPad; }
+    // What the screen knows of the configured server (asked while the main screen is shown).
+    ServerProbe& ServerStatus() { return serverProbe; }
 
     void Update() override;
     void OnGUI() override;
@@ -149,6 +153,9 @@ private:
     void DrawLang(eng::Gui& gui, const eng::Rect& r, int32_t lang, std::string_view label);
     // The frame cap row: one button that steps through the choices.
     void DrawFrameCap(eng::Gui& gui, const eng::Rect& r);
+    // The online server's address: a field saved whenever it holds a valid address, and under it
+    // the form it takes or, while the typed text is not an address, what is wrong.
+    void DrawServerRow(eng::Gui& gui, const eng::Rect& r);
     void DrawFriendsContent(eng::Gui& gui, const eng::Rect& r);
     void DrawClanContent(eng::Gui& gui, const eng::Rect& r);
 
@@ -169,6 +176,9 @@ private:
     std::optional<Action> rebindPad;               // the next pad press goes to this action
     std::string bindingNote;                       // what the last rebinding swapped
     eng::Vec2 bindingScroll{0};
+    std::string serverBuf;  // the server field as typed, filled from the setting when the tab opens
+
+    ServerProbe serverProbe;
 
     FriendsTab friendsTab = FriendsTab::List;
     eng::Vec2 friendsScroll{0};

@@ -15,6 +15,7 @@
 
 namespace game {
 
+using eng::Color;
 using eng::Rect;
 
 namespace {
@@ -156,7 +157,9 @@ void HangarUI::DrawSettingsContent(eng::Gui& gui, const Rect& panel) {
     };
     resize(r.x + 330, "−", -SettingsData::InterfaceStep);
     resize(r.x + 390, "+", SettingsData::InterfaceStep);
-    y += 30;
+    y += 44;
+    DrawServerRow(gui, Rect(r.x, y, 620, 58));
+    y += 58;
 
     if (!twoColumns) {
         y += 20;
@@ -202,6 +205,31 @@ void HangarUI::DrawFrameCap(eng::Gui& gui, const Rect& r) {
         SettingsData::Save();
         GetScene().SetTargetFrameRate(SettingsData::FrameCap);
     }
+}
+
+void HangarUI::DrawServerRow(eng::Gui& gui, const Rect& row) {
+    Label(gui, Rect(row.x, row.y + 4, 150, 24), Loc::T("Сервер", "Server", "服务器"), big);
+    const std::string typed = gui.TextField(Rect(row.x + 160, row.y, 300, 30), serverBuf,
+                                            static_cast<int>(SettingsData::ServerAddressMax));
+    if (typed != serverBuf) {
+        serverBuf = typed;
+        const auto clean = SettingsData::CleanServerAddress(serverBuf);
+        if (clean && *clean != SettingsData::ServerAddress) {
+            SettingsData::ServerAddress = *clean;
+            SettingsData::Save();
+        }
+    }
+    const Rect note(row.x, row.y + 36, row.width, 22);
+    const bool valid = SettingsData::CleanServerAddress(serverBuf).has_value();
+    const std::string text =
+        valid ? Loc::T("Онлайн-сервер: адрес или адрес:порт (порт по умолчанию 7777)",
+                       "Online server: host or host:port (port 7777 by default)",
+                       "在线服务器: 地址或地址:端口 (默认端口 7777)")
+              : Loc::T("Неверный адрес, не сохранён: нужно адрес или адрес:порт (порт 1–65535)",
+                       "Not an address, not saved: type host or host:port (port 1–65535)",
+                       "地址无效, 未保存: 请输入地址或地址:端口 (端口 1–65535)");
+    Label(gui, note, text, Fit(gui, mid, note, text),
+          valid ? Color(0.92f, 0.92f, 0.92f, 1) : Color(1, 0.45f, 0.4f, 1));
 }
 
 void HangarUI::DrawDifficultyRow(eng::Gui& gui, const Rect& row) {

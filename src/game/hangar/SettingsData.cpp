@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/DevicePrefs.h"
 #include "game/hangar/Loc.h"
@@ -42,6 +43,14 @@ void SettingsData::Load(bool mobilePlatform) {
     TouchOpacity = p.GetInt("set_touchAlpha", 100);
     AIDifficulty = DifficultyFromInt(p.GetInt("set_diff", static_cast<int32_t>(Difficulty::Normal)));
     FrameCap = p.GetInt("set_fps", -1);
+    const std::string server = p.GetString("set_server", DefaultServerAddress);
+    if (const auto clean = CleanServerAddress(server)) {
+        ServerAddress = *clean;
+    } else {
+        eng::Log::Warn("Settings: the saved server address \"{}\" is not HOST or HOST:PORT; {} is used", server,
+                       DefaultServerAddress);
+        ServerAddress = DefaultServerAddress;
+    }
     loaded = true;
 }
 
@@ -60,6 +69,7 @@ void SettingsData::Save() {
     p.SetInt("set_touchAlpha", TouchOpacity);
     p.SetInt("set_diff", static_cast<int32_t>(AIDifficulty));
     p.SetInt("set_fps", FrameCap);
+    p.SetString("set_server", ServerAddress);
     p.Save();
 }
 
@@ -80,6 +90,7 @@ void SettingsData::Reset() {
     TouchSize = TouchOpacity = 100;
     AIDifficulty = Difficulty::Normal;
     FrameCap = -1;
+    ServerAddress = DefaultServerAddress;
     loaded = false;
 }
 
@@ -120,6 +131,14 @@ int32_t SettingsData::NextFrameCap(int32_t cap) {
     const auto at = std::find(FrameCaps.begin(), FrameCaps.end(), cap);
     if (at == FrameCaps.end() || at + 1 == FrameCaps.end()) return FrameCaps.front();
     return *(at + 1);
+}
+
+std::optional<std::string> SettingsData::CleanServerAddress(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::string trimmed(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+    if (trimmed.size() > ServerAddressMax || !eng::ParseHostPort(trimmed, 1)) return std::nullopt;
+    return trimmed;
 }
 
 eng::Color SettingsData::CrosshairCol(bool premium) {

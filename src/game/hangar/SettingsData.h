@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
@@ -46,6 +48,12 @@ public:
     // display's refresh rate where it is known, else 60.
     static inline int32_t FrameCap = -1;
     static constexpr std::array<int32_t, 5> FrameCaps{-1, 30, 60, 120, 0};  // 0: no limit
+    // The online arena's server as the player typed it: "HOST" or "HOST:PORT" (the port defaults
+    // to the arena's). Only a valid address is ever stored here; a bad stored one loads as the
+    // default, logged.
+    static inline std::string ServerAddress = "127.0.0.1";
+    static constexpr const char* DefaultServerAddress = "127.0.0.1";
+    static constexpr size_t ServerAddressMax = 260;  // a 253-letter host name and ":65535"
 
     // Crosshair and clan-tag colours.
     static const std::array<PaletteEntry, 8> Palette;
@@ -74,6 +82,9 @@ public:
     static int32_t FrameCapValue();
     // The choice after `cap` in FrameCaps, round.
     static int32_t NextFrameCap(int32_t cap);
+    // `text` with the spaces around it removed, when it is a server address (HOST or HOST:PORT,
+    // a port 1 to 65535); nothing otherwise.
+    static std::optional<std::string> CleanServerAddress(std::string_view text);
 
 private:
     static inline bool loaded = false;

@@ -119,6 +119,7 @@ void ChatHUD::OnGUI() {
     const GameManager* gm = GameManager::Instance();
     if (!gm || gm->CurrentMode() != GameManager::Mode::Battle || log.empty()) return;
     eng::Gui& gui = GetScene().System<eng::Gui>();
+    if (!gui.Seen()) return;
     if (!styleReady) {
         style = gui.skin.label;
         style.shadow = HudText::Shadow();

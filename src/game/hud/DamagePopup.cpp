@@ -48,7 +48,7 @@ void DamagePopup::Update() {
 
 void DamagePopup::OnGUI() {
     eng::Camera* cam = eng::Camera::Main(GetScene());
-    if (!cam) return;
+    if (!cam || !GetScene().System<eng::Gui>().Seen()) return;
     const eng::Vec3 p = cam->WorldToScreenPoint(AnchorWorld());
     if (p.z <= 0) return;
     eng::Gui& gui = GetScene().System<eng::Gui>();

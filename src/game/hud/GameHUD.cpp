@@ -160,6 +160,17 @@ void GameHUD::OnGUI() {
     eng::Gui& gui = GetScene().System<eng::Gui>();
     EnsureStyles(gui);
     const eng::ScaledGui scaled(gui);
+    if (!gui.Seen()) {
+        // Nothing is shown or recorded (a headless run): only the end screen and the pause
+        // menu, whose buttons act, are worth the pass.
+        if (gm->GameOver())
+            DrawEndScreen(gui, *gm);
+        else if (gm->Paused())
+            DrawPauseMenu(gui, *gm);
+        else
+            confirmExit = false;
+        return;
+    }
     const eng::Vec2 screen = scaled.Size();
     const float W = screen.x, H = screen.y;
 
@@ -211,7 +222,8 @@ void GameHUD::DrawStatus(eng::Gui& gui, GameManager& gm) {
         Loc::Format("АВИАУДАР готов ({}) — осталось {}", "AIRSTRIKE ready ({}) — {} left", "空袭就绪 ({}) — 剩余 {}",
                     HudText::Key(Action::Airstrike), gm.AirstrikesLeft());
     const float shadeWidth = TankInput::TA() ? 480 : std::max(480.0f, gui.CalcSize(big, strikeReady).x + 24);
-    Fill(gui, Rect(8, 6, shadeWidth, TankInput::TA() ? 100 : 182), Color(0, 0, 0, 0.42f));
+    statusArea = Rect(8, 6, shadeWidth, TankInput::TA() ? 100 : 182);
+    Fill(gui, statusArea, Color(0, 0, 0, 0.42f));
     gui.Label(Rect(16, 10, 400, 40), fmt::format("{}: {}", Loc::T("Очки", "Score", "得分"), gm.Score()), big);
     if (gm.CurrentGame() == GameManager::GameMode::Survival)
         gui.Label(Rect(16, 48, 400, 30), fmt::format("{}: {}", Loc::T("Волна", "Wave", "波次"), gm.Wave()), mid);

@@ -32,6 +32,9 @@ class GameManager;
 class GameHUD : public eng::Component {
 public:
     static GameHUD* Instance() { return instance.Get(); }
+    // The status panel's shade as last drawn, in GUI pixels (empty before the first battle
+    // frame): the bars over far tanks keep out of it.
+    eng::Rect StatusArea() const { return statusArea; }
 
     static constexpr float kConcussionTime = 1.6f;    // seconds
     static constexpr float kConcussionDamage = 150;   // least hit that concusses, hit points
@@ -108,6 +111,7 @@ private:
 
     void DrawSightOrCrosshair(eng::Gui& gui, GameManager& gm);
     void DrawStatus(eng::Gui& gui, GameManager& gm);
+    eng::Rect statusArea;
     void DrawBars(eng::Gui& gui, GameManager& gm);
     void DrawDrive(eng::Gui& gui, GameManager& gm);
     // The key help's text broken to fit its room and the rectangle it takes at the bottom right.

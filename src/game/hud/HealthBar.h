@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -41,6 +43,10 @@ private:
     static void EnsureStyles(const eng::GuiStyle& label);
 
     eng::Ref<eng::Camera> cam;
+    // Where this frame's bars and their texts went: a bar whose block would cover one drawn
+    // before it in the same frame moves up above it (tanks side by side far off).
+    static inline std::vector<eng::Rect> placed;
+    static inline uint64_t placedFrame = ~uint64_t{0};
     static inline eng::GuiStyle style, nameStyle;
     static inline bool stylesReady = false;
 };

@@ -142,6 +142,7 @@ void ModulePanel::OnGUI() {
     GameManager* gm = GameManager::Instance();
     if (!InBattle(gm)) return;
     eng::Gui& gui = GetScene().System<eng::Gui>();
+    if (!gui.Seen()) return;
     EnsureStyles(gui.skin.label);
     const eng::ScaledGui scaled(gui);
     const float H = scaled.Size().y, top = H - (PB + PH);

@@ -1,5 +1,6 @@
 #include "game/net/NetArenaHud.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
@@ -52,7 +53,32 @@ bool NetArenaHud::OwnTankSpawned() const {
     return false;
 }
 
+void NetArenaHud::KeepAcrossBackground() {
+    const eng::Input& in = GetInput();
+    eng::NetworkManager* m = NetGame::Transport();
+    const State state = m ? m->GetClientState() : State::Lost;
+    if (in.EnteredBackground()) {
+        wasOnline = state == State::Connected || state == State::Connecting;
+        returnedAt = -1;
+        return;
+    }
+    const double now = GetTime().UnscaledNow();
+    if (in.EnteredForeground()) returnedAt = wasOnline ? now : -1;
+    if (returnedAt < 0) return;
+    if (now - returnedAt > ReturnGrace) {
+        returnedAt = -1;
+        return;
+    }
+    if (state != State::Lost) return;
+    eng::Log::Info("NetGame: the connection was lost while the game was away; connecting again");
+    returnedAt = -1;
+    wasOnline = false;
+    ++reconnects;
+    NetGame::Reconnect(GetScene());
+}
+
 void NetArenaHud::Update() {
+    KeepAcrossBackground();
     if (OwnTankSpawned()) {
         menuOpen = confirmExit = false;
         return;

@@ -18,6 +18,7 @@
 #include "game/hangar/SettingsData.h"
 #include "game/input/TouchControls.h"
 #include "game/net/NetArenaHud.h"
+#include "game/net/NetHitNumbers.h"
 #include "game/net/NetScoreboard.h"
 #include "game/net/NetTankController.h"
 #include "game/net/OwnerNetworkTransform.h"
@@ -131,7 +132,9 @@ void NetGame::BuildArena(eng::Scene& scene) {
     camObj->Add<eng::AudioListener>();
     camObj->GetTransform().SetPositionAndRotation(eng::Vec3(0, 20, -25), eng::math::Euler(40, 0, 0));
     scene.Create("Scoreboard")->Add<NetScoreboard>();
-    scene.Create("NetStatus")->Add<NetArenaHud>();
+    eng::SceneObject* screens = scene.Create("NetStatus");
+    screens->Add<NetArenaHud>();
+    screens->Add<NetHitNumbers>();
     TouchControls::NetMode = true;
     scene.Create("NetTouch")->Add<TouchControls>();
 }

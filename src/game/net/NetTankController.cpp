@@ -21,6 +21,7 @@
 #include "game/input/PlayerActions.h"
 #include "game/input/TankInput.h"
 #include "game/net/NetGame.h"
+#include "game/net/NetHitNumbers.h"
 #include "game/net/OwnerNetworkTransform.h"
 #include "game/net/NetTracer.h"
 #include "game/tank/TankCommands.h"
@@ -58,8 +59,11 @@ NetTankController::NetTankController() {
     RegisterServerRpc<Vec3, Vec3>(kFireServerRpc,
                                   [this](eng::ClientId sender, Vec3 o, Vec3 d) { ServerFire(sender, o, d); });
     RegisterServerRpc<>(kRequestRespawnServerRpc, [this](eng::ClientId) { ServerRespawn(); });
-    RegisterClientRpc<Vec3, Vec3>(kFireTracerClientRpc,
-                                  [this](Vec3 o, Vec3 d) { NetTracer::Spawn(GetScene(), o, d); });
+    RegisterClientRpc<Vec3, Vec3>(kFireTracerClientRpc, [this](Vec3 o, Vec3 d) {
+        NetTracer::Spawn(GetScene(), o, d);
+        if (IsOwner())
+            if (auto* numbers = GetScene().Find<NetHitNumbers>()) numbers->OwnShot(o, d, shotDamage);
+    });
     RegisterServerRpc<std::optional<std::string>>(
         kSetNameServerRpc, [this](eng::ClientId, const std::optional<std::string>& n) { ServerSetName(n); });
     RegisterClientRpc<std::optional<std::string>>(
@@ -179,7 +183,10 @@ void NetTankController::ServerApplyDamage(float dmg, NetTankController* shooter)
     if (shooter && shooter != this) shooter->netKills.Set(shooter->netKills.Get() + 1);
 }
 
-void NetTankController::OnHpChanged(float, float now) {
+void NetTankController::OnHpChanged(float prev, float now) {
+    // Another tank hit: a number over it when this player's shot did it.
+    if (!IsServer() && !IsOwner() && !dead && now < prev)
+        if (auto* numbers = GetScene().Find<NetHitNumbers>()) numbers->Dropped(*this, prev - now, now <= 0);
     if (now <= 0 && !dead) {
         dead = true;
         deathTime = GetTime().Now();
@@ -275,6 +282,12 @@ void NetTankController::OwnerUpdate() {
     eng::Input& in = GetInput();
     if (PlayerActions::Pressed(in, Action::Pause)) {
         menuOpen = !menuOpen;
+        confirmExit = false;
+    }
+    // Sent to the background, the tank stops where it is and the player comes back to the menu,
+    // not to keys the system may have let go of unseen.
+    if (in.EnteredBackground()) {
+        menuOpen = true;
         confirmExit = false;
     }
     const bool touch = TankInput::TA();

@@ -43,14 +43,15 @@ bool TankPhysics::IsGround(const eng::RaycastHit& hit) {
     return name == "Terrain" || name == "Drivable";
 }
 
-bool TankPhysics::SampleGround(eng::Scene& scene, Vec3 position, Vec3& normal, float& height) {
+bool TankPhysics::SampleGround(eng::Scene& scene, Vec3 position, Vec3& normal, float& height,
+                               const eng::RigidBody* self) {
     normal = math::kUp;
     height = position.y;
     auto* world = scene.FindSystem<eng::PhysicsWorld>();
     if (!world) return false;
     std::vector<eng::RaycastHit>& hits = GroundHits();
-    world->RaycastAll(position + Vec3(0, kRayLift, 0), -math::kUp, kRayLength, hits,
-                      eng::QueryTriggers::Include);
+    world->RaycastAll(position + Vec3(0, kRayLift, 0), -math::kUp, kRayLength, hits, eng::QueryTriggers::Include,
+                      eng::kAllLayers, self);
     // Hits come nearest first.
     for (const eng::RaycastHit& hit : hits) {
         if (!IsGround(hit)) continue;
@@ -105,7 +106,7 @@ TankPhysics::GroundStep TankPhysics::FollowGround(eng::Scene& scene, eng::RigidB
     g.position = Vec3(math::Clamp(from.x + slid.x, -PlayLimit, PlayLimit), from.y,
                       math::Clamp(from.z + slid.z, -PlayLimit, PlayLimit));
     float height = 0;
-    g.onGround = SampleGround(scene, Vec3(g.position.x, from.y + slid.y, g.position.z), g.normal, height);
+    g.onGround = SampleGround(scene, Vec3(g.position.x, from.y + slid.y, g.position.z), g.normal, height, rb);
     g.hoverHeight = g.onGround ? height + Hover : from.y;
     return g;
 }

@@ -36,8 +36,10 @@ public:
 
     // Ground under `position`: a ray from 6 m above it, 18 m down, triggers included. On a hit,
     // normal and height are the nearest ground hit's and the result is true; otherwise normal is
-    // straight up, height is position.y and the result is false.
-    static bool SampleGround(eng::Scene& scene, eng::Vec3 position, eng::Vec3& normal, float& height);
+    // straight up, height is position.y and the result is false. `self`, the body standing there,
+    // is never ground: the ray leaves it out.
+    static bool SampleGround(eng::Scene& scene, eng::Vec3 position, eng::Vec3& normal, float& height,
+                             const eng::RigidBody* self = nullptr);
     // Attitude of a hull heading `yaw` degrees standing on a surface with `normal`.
     static eng::Quat AlignedRotation(eng::Vec3 normal, float yaw);
     // The part of the displacement `step` the body can make without entering an obstacle, with

@@ -58,11 +58,13 @@ eng::SceneObject* MakeShell(eng::Scene& scene, const char* name, float scale, en
     return o;
 }
 
-void Launch(eng::SceneObject& o, eng::Vec3 velocity) {
+// A direct shell flies without continuous collision: its path sweep finds every hit, and the
+// physics' look-ahead contacts would turn it aside off ground it never touches.
+void Launch(eng::SceneObject& o, eng::Vec3 velocity, bool continuous) {
     auto* rb = o.Get<eng::RigidBody>();
     if (!rb) rb = o.Add<eng::RigidBody>();
     rb->SetUseGravity(true);
-    rb->SetContinuousCollision(true);
+    rb->SetContinuousCollision(continuous);
     rb->SetVelocity(velocity);
 }
 
@@ -98,7 +100,7 @@ Projectile* Projectile::Fire(eng::Transform& muzzle, Team team, eng::SceneObject
     const eng::Vec3 start = muzzle.Position();
     const float trailTime = std::clamp(speed > 0 ? 12 / speed : 0.08f, 0.02f, 0.08f);
     eng::SceneObject* o = MakeShell(scene, "Projectile", 0.16f, start, rot, color, trailTime, 0.14f);
-    Launch(*o, (rot * eng::math::kForward) * speed);
+    Launch(*o, (rot * eng::math::kForward) * speed, false);
     auto* p = o->Add<Projectile>();
     p->ownerGo = owner;
     p->team = team;
@@ -114,7 +116,7 @@ Projectile* Projectile::Fire(eng::Transform& muzzle, Team team, eng::SceneObject
 Projectile* Projectile::FireArc(eng::Scene& scene, eng::Vec3 pos, eng::Vec3 velocity, Team team,
                                 eng::SceneObject* owner, float directDamage, float radius, eng::Color color) {
     eng::SceneObject* o = MakeShell(scene, "ArcShell", 0.45f, pos, eng::Quat(1, 0, 0, 0), color, 0.5f, 0.28f);
-    Launch(*o, velocity);
+    Launch(*o, velocity, true);
     auto* p = o->Add<Projectile>();
     p->ownerGo = owner;
     p->team = team;

@@ -107,6 +107,27 @@ TEST_F(QueryTest, ARayThatHitsAChildColliderNamesTheChild) {
     EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
 }
 
+TEST_F(QueryTest, AllHitsRayCanLeaveOutOneBodyAndWhatMovesWithIt) {
+    SceneObject* hull = scene.Create("Hull");
+    hull->GetTransform().SetPosition({0, 2, 0});
+    hull->Add<BoxCollider>(Vec3(2, 1, 3));
+    RigidBody* rb = hull->Add<RigidBody>();
+    rb->SetKinematic(true);
+    Box("Turret", {0, 1, 0}, Vec3(1), Vec3(0), &hull->GetTransform());
+    BoxCollider* ground = Box("Ground", {0, -1, 0}, Vec3(20, 1, 20));
+    SceneObject* other = scene.Create("Other");
+    other->GetTransform().SetPosition({0, 0.5f, 0});
+    BoxCollider* otherBox = other->Add<BoxCollider>(Vec3(0.5f));
+    other->Add<RigidBody>()->SetKinematic(true);
+
+    std::vector<RaycastHit> hits;
+    ASSERT_EQ(world.RaycastAll({0, 10, 0}, {0, -1, 0}, 20, hits), 4);
+    ASSERT_EQ(world.RaycastAll({0, 10, 0}, {0, -1, 0}, 20, hits, QueryTriggers::Include, kAllLayers, rb), 2);
+    EXPECT_EQ(hits[0].collider, otherBox) << "another body stays in";
+    EXPECT_EQ(hits[1].collider, ground);
+    EXPECT_NEAR(hits[1].point.y, -0.5f, 1e-3f);
+}
+
 TEST_F(QueryTest, ScaledAndMovedCollidersAreHitWhereTheyAppear) {
     struct Case {
         const char* name;

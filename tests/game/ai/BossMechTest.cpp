@@ -18,6 +18,7 @@
 #include "game/ai/BossMech.h"
 #include "game/ai/EnemyAI.h"
 #include "game/flow/TankRegistry.h"
+#include "game/hangar/SettingsData.h"
 #include "game/tank/Health.h"
 #include "game/tank/TankStats.h"
 #include "game/world/MapBuilder.h"
@@ -203,6 +204,39 @@ TEST_F(BossTest, WalksAtNineMetresASecondAndStopsWithin16) {
     EXPECT_GT(first, 0) << "it has fired";
     for (int i = 0; i < 200 && mech->lastFireTime == first; ++i) sim.Step();
     EXPECT_NEAR(mech->lastFireTime - first, 2.4, 0.021);
+}
+
+TEST_F(BossTest, FromNormalOnItsShellsStrikeTheSideOfAHullBelowIt) {
+    // A T-34 at the stop range below the 5 m mech. Easy lays the muzzle 0.8 m above the tank's
+    // origin, where the shell comes down onto the hull's top and glances off; Normal lays it on
+    // the middle of the hull and the shell goes in through the side.
+    struct Case {
+        Difficulty level;
+        bool hurts;
+    };
+    for (const Case c : {Case{Difficulty::Easy, false}, Case{Difficulty::Normal, true}, Case{Difficulty::Hard, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.level));
+        SettingsData::AIDifficulty = c.level;
+        Register(Vec3(2, 2.5f, 2));
+        eng::SceneObject* root = Build(Vec3(0, MapBuilder::Height(0, 0) + 0.8f, 0));
+        BossMech* mech = root->Get<BossMech>();
+        eng::SceneObject* tank = SceneFactory::BuildAITank(
+            Scene(), Vec3(0, MapBuilder::Height(0, 15.5f) + 0.5f, 15.5f), Team::Player, TankStats::T34, 0);
+        tank->Get<EnemyAI>()->passive = true;
+        Health* target = tank->Get<Health>();
+        target->maxHealth = target->current = 1e6f;
+        sim.StepSeconds(5.1);  // three shots
+        const Vec3 laid = mech->muzzle->GetTransform().Position();
+        const Vec3 want = c.level == Difficulty::Easy ? tank->GetTransform().Position() + Vec3(0, 0.8f, 0)
+                                                      : EnemyAI::CentreOf(*target);
+        EXPECT_NEAR(eng::math::Angle(mech->muzzle->GetTransform().Forward(), want - laid), 0, 0.5f);
+        EXPECT_EQ(target->current < 1e6f, c.hurts);
+        Scene().DestroyNow(root);
+        Scene().DestroyNow(tank);
+        Scene().GetTemplates().Unregister(RobotBossFactory::TemplateName);
+        TankRegistry::Clear();
+    }
+    SettingsData::AIDifficulty = Difficulty::Normal;
 }
 
 TEST_F(BossTest, ATargetBehindIsWalkedAtAtOnceWhileTheModelTurns) {

@@ -201,5 +201,55 @@ TEST_F(EnemyAIDifficulty, TheQuarryFleesFromNormalOnAndKeepsOffTheEdge) {
     }
 }
 
+TEST_F(EnemyAIDifficulty, AQuarryRunsOutOfBreathAndAHunterWhoKeepsAfterItRunsItDown) {
+    // A hunter at the starter tank's top speed drives straight at a quarry that is nearly twice
+    // as fast, from one corner of the map across it: the quarry sprints clear, tires, is driven
+    // into the far corner and caught there.
+    EnemyAI* ai = Enemy(Difficulty::Normal, {-60, 0.5f, -60}, TankStats::X47);
+    ai->noFire = true;
+    ASSERT_GT(ai->moveSpeed, 15);
+    TankFixture hunter = Target({-70, 0.6f, -70});
+    hunter.body->SetKinematic(true);
+    const float hunterSpeed = TankStats::T34.speedKmh / 3.6f * 0.6f;  // 9.2 m/s
+    const auto gap = [&] { return Flat(ai->rb->Position(), hunter.root->GetTransform().Position()); };
+    const auto chase = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 50); ++i) {
+            const Vec3 h = hunter.root->GetTransform().Position();
+            const Vec3 q = ai->rb->Position();
+            const Vec3 d(q.x - h.x, 0, q.z - h.z);
+            const float len = std::sqrt(d.x * d.x + d.z * d.z);
+            if (len > 0.5f) hunter.body->MovePosition(h + d / len * (hunterSpeed * 0.02f));
+            sim.Step();
+        }
+    };
+    // It sprints away whenever the hunter comes within fleeRange and rests beyond it, until it
+    // is out of breath; then it trots, slower than the hunter drives.
+    chase(3);
+    EXPECT_GT(gap(), 30) << "the sprint took it clear of the hunter";
+    float seconds = 3;
+    while (ai->breath > 0 && seconds < 60) {
+        chase(0.5f);
+        seconds += 0.5f;
+    }
+    ASSERT_EQ(ai->breath, 0) << "out of breath after " << seconds << " s of being chased";
+    const Vec3 before = ai->rb->Position();
+    chase(1);
+    EXPECT_LE(Flat(ai->rb->Position(), before), ai->tiredShare * ai->moveSpeed + 0.2f) << "trotting";
+    EXPECT_LT(ai->tiredShare * ai->moveSpeed, hunterSpeed);
+    for (int i = 0; i < 80 && gap() > ai->stopRange; ++i) chase(0.5f);
+    EXPECT_LT(gap(), ai->stopRange) << "run down";
+}
+
+TEST_F(EnemyAIDifficulty, ARestingQuarryGetsItsBreathBackOnlyWithNoHunterClose) {
+    EnemyAI* ai = Enemy(Difficulty::Normal, {0, 0.5f, 0}, TankStats::X47);
+    ai->noFire = true;
+    TankFixture hunter = Target({0, 0.6f, 60});
+    sim.Step();
+    ai->breath = 0;
+    sim.Step(200);  // 4 s
+    EXPECT_NEAR(ai->breath, 4 * ai->recoverRate, 0.05f);
+    EXPECT_LT(Flat(ai->rb->Position(), Vec3(0)), 0.1f) << "it stands while it rests";
+}
+
 }  // namespace
 }  // namespace game

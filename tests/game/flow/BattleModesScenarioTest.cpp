@@ -20,6 +20,7 @@
 #include "game/ai/BossMech.h"
 #include "game/ai/EnemyAI.h"
 #include "game/flow/ConvoyTruck.h"
+#include "game/hangar/SettingsData.h"
 #include "game/flow/Flag.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameManager.h"
@@ -379,6 +380,21 @@ TEST_F(BattleModes, ConvoyArrivesOnItsOwn) {
     EXPECT_EQ(Paid(), 300);
     const Vec3 p = truckObj->GetTransform().Position();
     EXPECT_LT(std::hypot(p.x - 0, p.z - 55), 7.2f);
+}
+
+TEST_F(BattleModes, FromNormalOnTheConvoysEscortStartsBesideTheTruck) {
+    GameBootstrap::Boot(sim.GetScene());
+    for (const Difficulty level : {Difficulty::Easy, Difficulty::Normal}) {
+        SCOPED_TRACE(static_cast<int>(level));
+        SettingsData::AIDifficulty = level;
+        GameManager& gm = Battle(GameMode::Convoy);
+        const Vec3 want = level == Difficulty::Easy ? Vec3(0) : GameManager::ConvoyEscortStart;
+        const Vec3 p = gm.PlayerTransform()->Position();
+        EXPECT_LT(std::hypot(p.x - want.x, p.z - want.z), 0.5f);
+        gm.RequestRestart();
+        sim.Step();
+    }
+    SettingsData::AIDifficulty = Difficulty::Normal;
 }
 
 TEST_F(BattleModes, ThePausedTruckStandsAndTheEndedBattleStaysStill) {

@@ -2,6 +2,7 @@
 // counts as an obstacle, and its arrival.
 #include <gtest/gtest.h>
 
+#include "../weapons/TankFixture.h"
 #include "GameManagerPeer.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Scene.h"
@@ -9,6 +10,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/flow/ConvoyTruck.h"
 #include "game/flow/TankRegistry.h"
+#include "game/hangar/SettingsData.h"
 #include "game/tank/Health.h"
 #include "game/world/MapBuilder.h"
 
@@ -109,6 +111,34 @@ TEST_F(ConvoyTruckTest, DrivesAroundAWallAndStopsWithinSevenMetres) {
     sim.StepSeconds(2);
     EXPECT_EQ(t->rb->Position(), p) << "nothing moves after arrival";
     EXPECT_EQ(arrivals, 1);
+}
+
+TEST_F(ConvoyTruckTest, FromNormalOnItGoesAtHalfSpeedWhileAnEnemyTankIsWithinThirtyMetres) {
+    struct Case {
+        Difficulty level;
+        float enemyX;  // an enemy tank beside the road, this far to the side
+        float speed;   // m/s the truck makes
+    };
+    const Case cases[] = {
+        {Difficulty::Easy, 12, 4.2f},   {Difficulty::Normal, 12, 2.1f}, {Difficulty::Hard, 12, 2.1f},
+        {Difficulty::Normal, 40, 4.2f},  // out of reach: full speed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.level) << ", enemy at " << c.enemyX << " m");
+        SettingsData::AIDifficulty = c.level;
+        ConvoyTruck* t = ConvoyTruck::Build(Scene(), Vec3(0, 0.5f, 0), Vec3(0, 0, 80), 4000);
+        testing::TankFixture enemy = testing::TankFixture::Make(Scene(), Team::Enemy, {c.enemyX, 1, 5}, 1000);
+        testing::TankFixture ally = testing::TankFixture::Make(Scene(), Team::Player, {-12, 1, 5}, 1000);
+        sim.Step(5);
+        const float z0 = t->rb->Position().z;
+        sim.Step(50);  // 1 s
+        EXPECT_NEAR(t->rb->Position().z - z0, c.speed, 0.02f);
+        Scene().DestroyNow(&t->Object());
+        Scene().DestroyNow(enemy.root);
+        Scene().DestroyNow(ally.root);
+        TankRegistry::Clear();
+    }
+    SettingsData::AIDifficulty = Difficulty::Normal;
 }
 
 TEST_F(ConvoyTruckTest, OffTheGroundItKeepsItsHeight) {

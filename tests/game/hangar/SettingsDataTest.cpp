@@ -82,8 +82,9 @@ TEST_F(SettingsDataTest, SaveWritesEveryKeyOnlyAfterLoad) {
     SettingsData::AIDifficulty = Difficulty::Hard;
     SettingsData::Save();
     const auto saved = ReadFile();
-    // the seven settings, frame cap, difficulty, touch size and opacity, interface size
-    EXPECT_EQ(saved.size(), 12u);
+    // the seven settings, frame cap, difficulty, touch size and opacity, interface size, server
+    EXPECT_EQ(saved.size(), 13u);
+    EXPECT_EQ(saved["set_server"], "127.0.0.1");
     EXPECT_EQ(saved["set_uiSize"], 120);
     EXPECT_EQ(saved["set_diff"], 2);
     EXPECT_EQ(saved["set_fireKey"], 'f');
@@ -98,6 +99,49 @@ TEST_F(SettingsDataTest, SaveWritesEveryKeyOnlyAfterLoad) {
     EXPECT_EQ(SettingsData::TouchOpacity, 60);
     EXPECT_EQ(SettingsData::AIDifficulty, Difficulty::Hard);
     EXPECT_EQ(SettingsData::InterfaceSize, 120);
+}
+
+TEST_F(SettingsDataTest, ServerAddressTakesHostOrHostAndPortOnly) {
+    struct Case {
+        const char* typed;
+        const char* kept;  // null: not an address
+    } cases[] = {
+        {"127.0.0.1", "127.0.0.1"},
+        {"  arena.example.org:7000 ", "arena.example.org:7000"},
+        {"10.0.0.5:65535", "10.0.0.5:65535"},
+        {"", nullptr},
+        {"   ", nullptr},
+        {"host:", nullptr},
+        {"host:0", nullptr},
+        {"host:65536", nullptr},
+        {"host:77x", nullptr},
+        {":7777", nullptr},
+        {"a b", nullptr},
+        {"::1", nullptr},
+        {"300.1.1.1", nullptr},
+        {"bad_name", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto got = SettingsData::CleanServerAddress(c.typed);
+        if (c.kept)
+            EXPECT_EQ(got, std::optional<std::string>(c.kept)) << c.typed;
+        else
+            EXPECT_FALSE(got) << c.typed;
+    }
+    EXPECT_FALSE(SettingsData::CleanServerAddress(std::string(300, 'a')));
+
+    // Saved and read back; a hand-edited bad address loads as the default.
+    SettingsData::Load(false);
+    EXPECT_EQ(SettingsData::ServerAddress, "127.0.0.1");
+    SettingsData::ServerAddress = "arena.example.org:7000";
+    SettingsData::Save();
+    SettingsData::Reset();
+    Reopen();
+    SettingsData::Load(false);
+    EXPECT_EQ(SettingsData::ServerAddress, "arena.example.org:7000");
+    WriteFile(R"({"set_server":"http://x/;rm"})");
+    SettingsData::Load(false);
+    EXPECT_EQ(SettingsData::ServerAddress, "127.0.0.1");
 }
 
 TEST_F(SettingsDataTest, InterfaceScaleIsClampedIntoItsRange) {

@@ -4,6 +4,7 @@
 
 #include "HudBattle.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/gui/Gui.h"
 #include "engine/render/Camera.h"
 #include "game/hangar/GarageData.h"
 #include "game/hud/GameHUD.h"
@@ -230,6 +231,25 @@ TEST_F(GameHUDTest, PauseMenuConfirmationIsClearedWhenThePauseEnds) {
     sim.Step();
     EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Hangar);
     EXPECT_FALSE(hud->confirmExit);
+}
+
+// Headless (no window) the HUD draws nothing, but the pause menu's buttons still act.
+TEST_F(GameHUDTest, WithoutAPictureNothingIsDrawnButThePauseMenuActs) {
+    sim.GetScene().SetHasPicture(false);
+    StartBattle();
+    TankAt(Team::Enemy, {0, 0, 30});
+    sim.Step(3);
+    const eng::Gui& gui = sim.GetScene().System<eng::Gui>();
+    EXPECT_TRUE(gui.DrawList().Commands().empty());
+    const eng::Vec2 exit = Screen(450 + 190, 260 + 102), yes = Screen(450 + 110, 260 + 118);
+    sim.TapKey(eng::Key::Escape);
+    ASSERT_TRUE(gm->Paused());
+    sim.Click(exit);
+    EXPECT_TRUE(hud->confirmExit);
+    sim.Click(yes);
+    sim.Step();
+    EXPECT_EQ(gm->CurrentMode(), GameManager::Mode::Hangar);
+    EXPECT_TRUE(gui.DrawList().Commands().empty());
 }
 
 }  // namespace

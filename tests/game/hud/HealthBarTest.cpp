@@ -100,5 +100,31 @@ TEST_F(HealthBarTest, NothingIsDrawnWhenTheAnchorIsBehindTheCamera) {
     EXPECT_EQ(QuadsOf(enemy->Get<HealthBar>()), 0u);
 }
 
+// Two tanks side by side far off: their names and numbers are stacked, not printed over each
+// other, and each bar's name stays right over its own numbers.
+TEST_F(HealthBarTest, BarsOfTanksSideBySideDoNotCoverEachOther) {
+    StartBattle();
+    Health* a = TankAt(Team::Enemy, {0, 0, 80});
+    Health* b = TankAt(Team::Enemy, {0.5f, 0, 80});
+    a->Get<HealthBar>()->label = "Alpha";
+    b->Get<HealthBar>()->label = "Bravo";
+    LookNorth();
+    eng::Gui& gui = sim.GetScene().System<eng::Gui>();
+    gui.recording = true;
+    sim.Step();
+    std::vector<eng::Rect> texts;
+    for (const auto& rec : gui.Records())
+        if (rec.floating && rec.kind == eng::Gui::Record::Kind::Text &&
+            (rec.text == "Alpha" || rec.text == "Bravo" || rec.text.find('/') != std::string::npos))
+            texts.push_back(rec.ink);
+    ASSERT_GE(texts.size(), 4u) << "two names and two hit point pairs";
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const eng::Rect o = eng::Rect::Intersect(texts[i], texts[j]);
+            EXPECT_FALSE(o.width > 0 && o.height > 0) << i << " and " << j << " overlap";
+        }
+    gui.recording = false;
+}
+
 }  // namespace
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/app/Sim.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/flow/TankRegistry.h"
 #include "game/hud/DamagePopup.h"
@@ -186,6 +187,38 @@ TEST_F(ProjectileTest, AShellFiredHeadOnTakesTheShellsDamage) {
     sim.StepSeconds(0.5);
     EXPECT_FLOAT_EQ(target.health->current, 770);
     EXPECT_FALSE(scene().Find<Projectile>()) << "the shell is gone";
+}
+
+TEST_F(ProjectileTest, AFastShellLaidDownOntoATankOverTheGroundHitsIt) {
+    // Ground like the battle map's: a height-field grid, 1 m cells, flat at y = 0. A gun a little
+    // above a standing tank lays its shell down onto the hull's centre, as a computer tank on a
+    // rise does at a few metres. The shell must not be turned aside by the ground it never touches.
+    constexpr int n = 81;
+    auto grid = std::make_shared<eng::MeshData>();
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) grid->vertices.emplace_back(j - 40.0f, 0, i - 40.0f);
+    for (int i = 0; i + 1 < n; ++i)
+        for (int j = 0; j + 1 < n; ++j) {
+            const uint32_t a = i * n + j, b = a + 1, c = a + n, d = c + 1;
+            grid->indices.insert(grid->indices.end(), {a, c, b, b, c, d});
+        }
+    scene().Create("Terrain")->Add<eng::MeshCollider>(grid, true);
+    struct Case {
+        float range, muzzleHeight, speed;
+    };
+    const Case cases[] = {{8, 2.3f, 900}, {8, 2.8f, 900}, {14, 2.3f, 900}, {25, 3.2f, 900}, {8, 2.3f, 180}};
+    float x = -30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.range << " m, muzzle at " << c.muzzleHeight << " m, " << c.speed << " m/s");
+        x += 12;
+        TankFixture target = TankFixture::Make(scene(), Team::Enemy, {x, 1.1f, c.range}, 1000, false, 30);
+        const eng::Vec3 from(x, c.muzzleHeight, 0);
+        Projectile::Fire(Muzzle(from, target.root->GetTransform().Position() - from), Team::Player, nullptr, 200,
+                         c.speed, {1, 1, 1, 1}, 0, ShellType::AP);
+        sim.StepSeconds(0.4);
+        EXPECT_FLOAT_EQ(target.health->current, 800);
+        scene().DestroyNow(target.root);
+    }
 }
 
 TEST_F(ProjectileTest, OwnCollidersAreIgnoredFriendsAndTriggersStopTheShell) {
