@@ -216,6 +216,7 @@ TEST_F(ArtilleryAutopilot, ItLobsFromTheSightOntoATargetAtRange) {
     ASSERT_TRUE(player);
     ArtilleryController* arty = player->Get<ArtilleryController>();
     ASSERT_TRUE(arty && arty->indirect);
+    Weather::Current = WeatherKind::Clear;  // the lob's full reach, whatever the roll gave
     // The wave stands still far off; the one target is out at 70 m.
     int parked = 0;
     for (EnemyAI* ai : sim.GetScene().FindAll<EnemyAI>()) {
