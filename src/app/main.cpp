@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/app/App.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
     bool battleRequested = false;
     const bool autopilot = parsed.options.autopilot;
     const auto bot = game::NetBot::ParseMode(parsed.options.bot);
+    // Every bot its own name: many run from one machine, each in its own process.
+    if (bot) game::NetGame::NameOverride = "Бот " + std::to_string(getpid());
     return eng::App::Run(parsed.options, [battle, battleRequested, autopilot, bot](eng::Scene& scene) mutable {
         game::GameBootstrap::Boot(scene);
         if (bot && game::NetGame::Active) game::NetBot::Install(scene, *bot);

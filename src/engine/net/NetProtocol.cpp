@@ -257,6 +257,15 @@ void EncodeTransforms(WireWriter& w, MessageKind kind, std::span<const PoseEntry
     }
 }
 
+void EncodePackedTransforms(WireWriter& w, std::span<const PackedPoseEntry> entries) {
+    Kind(w, MessageKind::Transforms);
+    w.Var(static_cast<uint32_t>(entries.size()));
+    for (const PackedPoseEntry& e : entries) {
+        w.Var(e.netId);
+        w.Bytes(e.pose);
+    }
+}
+
 bool DecodeTransforms(WireReader& r, MessageKind kind, std::vector<PoseEntry>& out) {
     out.clear();
     const uint32_t count = r.Var(kMaxBatchObjects);

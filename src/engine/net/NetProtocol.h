@@ -180,6 +180,13 @@ inline void EncodeTransforms(WireWriter& w, MessageKind kind, const std::vector<
     EncodeTransforms(w, kind, std::span<const PoseEntry>(entries));
 }
 bool DecodeTransforms(WireReader& r, MessageKind kind, std::vector<PoseEntry>& out);
+// The server's relay of poses already packed (each packed once per change, not once per client):
+// the same bytes as EncodeTransforms with MessageKind::Transforms.
+struct PackedPoseEntry {
+    uint32_t netId = 0;
+    NetPose::Packed pose{};
+};
+void EncodePackedTransforms(WireWriter& w, std::span<const PackedPoseEntry> entries);
 
 struct Correction {
     uint32_t netId = 0;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,7 +24,12 @@ public:
     void Var(uint32_t v);
     // Cut to `maxBytes` on a UTF-8 character boundary, so a reader with the same cap accepts it.
     void String(std::string_view s, size_t maxBytes);
-    void Bytes(std::span<const uint8_t> data) { bytes.insert(bytes.end(), data.begin(), data.end()); }
+    void Bytes(std::span<const uint8_t> data) {
+        if (data.empty()) return;
+        const size_t at = bytes.size();
+        bytes.resize(at + data.size());
+        std::memcpy(bytes.data() + at, data.data(), data.size());
+    }
     // Overwrites one byte already written (a count known only afterwards).
     void PatchU8(size_t at, uint8_t v) { bytes.at(at) = v; }
 

@@ -98,6 +98,7 @@ struct NetworkManager::Impl {
         return o.views[slot];
     }
     std::vector<net::PoseEntry> poses;
+    std::vector<net::PackedPoseEntry> relayed;  // server: one client's poses of a tick
     StatusResponder status;
     static int Intercept(ENetHost* host, ENetEvent* event);
 
@@ -431,6 +432,7 @@ SceneObject* NetworkManager::Spawn(const std::string& templateName, ClientId own
         t->latest = t->Current();
         t->latestTime = Clock();
         t->version = 1;
+        t->packedVersion = ~uint64_t{0};
     }
     for (auto& [id, peer] : impl->clients) impl->SendSpawn(*this, *o, *peer);
     o->dirty.reset();
@@ -923,10 +925,14 @@ void NetworkManager::Impl::ServerTick(NetworkManager& m, double now) {
         if (NetworkTransform* t = o->transform; t && t->HasAuthority() && now >= t->nextSend) {
             t->nextSend = now + 1.0 / std::max(1.0f, t->sendRate) - tick / 2;
             const NetPose current = t->Current();
-            if (!current.SameOnWire(t->latest)) {
+            NetPose::Packed packed;
+            current.PackInto(packed);
+            if (packed != t->LatestPacked()) {
                 t->latest = current;
                 t->latestTime = now;
                 t->version++;
+                t->latestPacked = packed;
+                t->packedVersion = t->version;
             }
         }
     }
@@ -939,7 +945,7 @@ void NetworkManager::Impl::ServerTick(NetworkManager& m, double now) {
         const NetworkObject* me = m.PlayerObject(cid);
         const Vec3 at = me ? me->Object().GetTransform().Position() : Vec3(0);
         batch.Clear();
-        poses.clear();
+        relayed.clear();
         auto sendVars = [&] {
             if (batch.Count() == 0) return;
             w.Clear();
@@ -985,14 +991,13 @@ void NetworkManager::Impl::ServerTick(NetworkManager& m, double now) {
                 } else {
                     v.poseRepeats--;
                 }
-                poses.push_back({o->netId, 0, t->latest});
+                relayed.push_back({o->netId, t->LatestPacked()});
             }
         }
         sendVars();
-        for (size_t i = 0; i < poses.size(); i += kPosesPerPacket) {
+        for (size_t i = 0; i < relayed.size(); i += kPosesPerPacket) {
             w.Clear();
-            net::EncodeTransforms(w, MessageKind::Transforms,
-                                  std::span(poses).subspan(i, std::min(kPosesPerPacket, poses.size() - i)));
+            net::EncodePackedTransforms(w, std::span(relayed).subspan(i, std::min(kPosesPerPacket, relayed.size() - i)));
             SendToPeer(*peer, net::kChannelTransform, w, false);
         }
     }

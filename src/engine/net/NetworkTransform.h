@@ -64,6 +64,16 @@ private:
     NetPose latest;
     double latestTime = 0;
     uint64_t version = 0;
+    // `latest` packed for the wire, valid while packedVersion == version.
+    NetPose::Packed latestPacked{};
+    uint64_t packedVersion = ~uint64_t{0};
+    const NetPose::Packed& LatestPacked() {
+        if (packedVersion != version) {
+            latest.PackInto(latestPacked);
+            packedVersion = version;
+        }
+        return latestPacked;
+    }
     uint8_t epoch = 0;
 };
 

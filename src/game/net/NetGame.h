@@ -31,6 +31,9 @@ public:
     // The server the client connects to: the settings' address (or --server), port included.
     static inline std::string ServerIp = DefaultServerIp;
     static inline uint16_t ServerPort = Port;
+    // A name this process plays under instead of the player's own (bots: each its own, so that
+    // the scoreboard tells them apart). Empty: the player's name.
+    static inline std::string NameOverride;
 
     static void RequestClient(eng::Scene& scene);
     // Runs from the start-up hook after every scene load: the client boot or the way back to the

@@ -124,8 +124,9 @@ void NetTankController::OnNetworkSpawn() {
                 curSpeed = speedVel = 0;
             };
         netTank.Set(GarageData::SelectedIndex());
-        const std::string own = GarageData::PlayerName.empty() ? fmt::format("Игрок {}", OwnerClientId())
-                                                               : GarageData::PlayerName;
+        const std::string own = !NetGame::NameOverride.empty() ? NetGame::NameOverride
+                                : GarageData::PlayerName.empty() ? fmt::format("Игрок {}", OwnerClientId())
+                                                                 : GarageData::PlayerName;
         CallServerRpc(kSetNameServerRpc, std::optional<std::string>(CleanName(own)));
     }
 }
@@ -268,8 +269,16 @@ void NetTankController::ServerSetName(const std::optional<std::string>& n) {
 }
 
 void NetTankController::Update() {
-    if (turret) turret->GetTransform().SetLocalEulerAngles(Vec3(0, netYaw.Get(), 0));
-    if (gun) gun->GetTransform().SetLocalEulerAngles(Vec3(-netPitch.Get(), 0, 0));
+    // Only when the aim changed: a moved turret costs its colliders' update in the physics step,
+    // and on the server most tanks hold their aim between two of their owners' updates.
+    if (turret && netYaw.Get() != shownYaw) {
+        shownYaw = netYaw.Get();
+        turret->GetTransform().SetLocalEulerAngles(Vec3(0, shownYaw, 0));
+    }
+    if (gun && netPitch.Get() != shownPitch) {
+        shownPitch = netPitch.Get();
+        gun->GetTransform().SetLocalEulerAngles(Vec3(-shownPitch, 0, 0));
+    }
     if (!IsSpawned() || !IsOwner()) return;
     if (dead) {
         if (!respawnPending && GetTime().Now() - deathTime >= respawnDelay) {

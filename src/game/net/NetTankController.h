@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -134,6 +135,9 @@ private:
     void DrawSight(eng::Gui& gui, float W, float H);
 
     float yaw = 0, pitch = 6;
+    // The aim last put on the turret and the gun (NaN: not yet).
+    float shownYaw = std::numeric_limits<float>::quiet_NaN();
+    float shownPitch = std::numeric_limits<float>::quiet_NaN();
     double lastFire = -999;
     double lastServerShot = -999;
     double deathTime = 0;

@@ -215,6 +215,33 @@ TEST(NetProtocol, VariableBatchesCheckIndicesTypesAndFraming) {
     EXPECT_EQ(e.capacity(), 0u);
 }
 
+TEST(NetProtocol, PrepackedPosesEncodeLikeTheRelay) {
+    // The server packs each pose once and sends the bytes to every client: the message must be
+    // the one the plain encoder writes, byte for byte, and decode back to the quantised poses.
+    std::vector<net::PoseEntry> plain;
+    std::vector<net::PackedPoseEntry> packed;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-900, 900);
+    for (uint32_t id : {1u, 127u, 128u, 70000u}) {
+        const NetPose pose{{u(rng), u(rng) / 10, u(rng)}, glm::normalize(Quat(u(rng), u(rng), u(rng), u(rng)))};
+        plain.push_back({id, 0, pose});
+        packed.push_back({id, pose.Pack()});
+    }
+    WireWriter a, b;
+    net::EncodeTransforms(a, net::MessageKind::Transforms, plain);
+    net::EncodePackedTransforms(b, packed);
+    EXPECT_EQ(a.Data(), b.Data());
+    WireReader r(b.Data());
+    ASSERT_EQ(net::ReadKind(r), net::MessageKind::Transforms);
+    std::vector<net::PoseEntry> back;
+    ASSERT_TRUE(net::DecodeTransforms(r, net::MessageKind::Transforms, back));
+    ASSERT_EQ(back.size(), plain.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        EXPECT_EQ(back[i].netId, plain[i].netId);
+        EXPECT_TRUE(back[i].pose.SameOnWire(plain[i].pose.Quantized()));
+    }
+}
+
 TEST(NetProtocol, StatusRepliesFitTheQuery) {
     net::StatusReply info{1, 77, 3, 16, std::string(60, 'a')};
     for (size_t limit : {size_t{10}, size_t{15}, size_t{16}, size_t{40}, net::kStatusRequestSize}) {
