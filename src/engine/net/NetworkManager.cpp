@@ -156,7 +156,9 @@ ENetHost* CreateHost(const ENetAddress* address, size_t peers, const NetLimits& 
     if (!host) return nullptr;
     host->maximumPacketSize = limits.maxPacketSize;
     host->maximumWaitingData = limits.maxWaitingData;
-    host->duplicatePeers = limits.duplicatePeers;
+    // Two over the limit: the manager refuses those with a reason (see ServerEvent); past them
+    // ENet drops connection attempts from that address without a word.
+    host->duplicatePeers = limits.duplicatePeers + 2;
     return host;
 }
 
@@ -676,7 +678,14 @@ void NetworkManager::Impl::ServerEvent(NetworkManager& m, ENetEvent& ev) {
             p->bytes.Reset(m.limits.bytesPerSecond, m.limits.byteBurst, p->connectedAt);
             enet_peer_timeout(ev.peer, 32, m.limits.timeoutMinMs, m.limits.timeoutMaxMs);
             ev.peer->data = p.get();
+            size_t sameAddress = 0;
+            for (const auto& q : peers)
+                if (!q->closing && q->enet->address.host == ev.peer->address.host) sameAddress++;
+            Peer& added = *p;
             peers.push_back(std::move(p));
+            if (sameAddress >= m.limits.duplicatePeers)
+                Refuse(m, added, RefuseReason::NotApproved,
+                       fmt::format("too many connections from this address (at most {})", m.limits.duplicatePeers));
             break;
         }
         case ENET_EVENT_TYPE_RECEIVE: {

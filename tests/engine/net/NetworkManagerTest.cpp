@@ -229,6 +229,22 @@ TEST(NetSession, RefusalsComeWithAReason) {
     ASSERT_TRUE(c.net->StartClient("127.0.0.1", server2.net->Port()));
     ASSERT_TRUE(PumpUntil({&server2, &c}, [&] { return c.net->GetClientState() == NetworkManager::ClientState::Refused; }));
     EXPECT_EQ(c.net->RefusalText(), "invitation only");
+
+    // One address over its share of the server is told so, not left to time out; the ones
+    // already in stay.
+    Peer server3, inside, over;
+    server3.net->limits.duplicatePeers = 1;
+    ASSERT_TRUE(Listen(server3));
+    ASSERT_TRUE(Join(inside, server3));
+    ASSERT_TRUE(over.net->StartClient("127.0.0.1", server3.net->Port()));
+    ASSERT_TRUE(PumpUntil({&server3, &inside, &over},
+                          [&] { return over.net->GetClientState() == NetworkManager::ClientState::Refused; }));
+    EXPECT_EQ(over.net->RefusalReason(), net::RefuseReason::NotApproved);
+    EXPECT_NE(over.net->RefusalText().find("too many connections from this address"), std::string::npos)
+        << over.net->RefusalText();
+    Pump({&server3, &inside, &over}, 20);
+    EXPECT_EQ(server3.net->ConnectedClients(), (std::vector<ClientId>{1}));
+    EXPECT_TRUE(inside.net->IsConnected());
 }
 
 TEST(NetSession, NoServerMeansLostAfterTheTimeout) {
