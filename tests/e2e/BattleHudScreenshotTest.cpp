@@ -250,7 +250,7 @@ TEST_F(BattleHudAt1080, SightPauseQuestionAndBothEndScreens) {
     EXPECT_FALSE(GameHUD::Instance()->confirmExit);
 
     // A win, then a defeat in the next battle.
-    GameManagerTestPeer::EndBattle(*gm, true, 200, "ПОБЕДА!\n+200 монет\nСерия побед: 1");
+    GameManagerTestPeer::EndBattle(*gm, true, 200, "ПОБЕДА!");  // the reward lines are the game's own
     sim->Step(5);
     Shoot("won");
     const auto green = [](int r, int g, int b) { return g > 180 && r < 160 && b < 160; };
@@ -267,7 +267,7 @@ TEST_F(BattleHudAt1080, SightPauseQuestionAndBothEndScreens) {
     // Paused and over at once: the end screen, without the pause menu.
     sim->TapKey(eng::Key::Escape);
     ASSERT_TRUE(gm->Paused());
-    GameManagerTestPeer::EndBattle(*gm, false, 50, "ПОРАЖЕНИЕ\n+50 монет");
+    GameManagerTestPeer::EndBattle(*gm, false, 0, "ПОРАЖЕНИЕ");
     sim->Step(5);
     Shoot("lost");
     EXPECT_GT(Count(0, H / 2 - 190, W, 80, red), 500) << "the red headline";

@@ -2,10 +2,7 @@
 
 #include <enet/enet.h>
 
-#include <atomic>
 #include <random>
-#include <system_error>
-#include <thread>
 
 #include "engine/net/EnetLibrary.h"
 
@@ -45,12 +42,6 @@ struct StatusQuery::Socket {
     }
 };
 
-struct StatusQuery::Lookup {
-    enum : int { Running, Done, Failed };
-    std::atomic<int> state{Running};
-    uint32_t host = 0;  // valid once Done
-};
-
 StatusQuery::StatusQuery() = default;
 StatusQuery::~StatusQuery() = default;
 
@@ -73,30 +64,23 @@ bool StatusQuery::Send(const std::string& host, uint16_t port, float timeoutSeco
     nonce = device();
     ENetAddress address{};
     const bool dotted = enet_address_set_host_ip(&address, host.c_str()) == 0;
+    // A lookup that ended after its query had given up still counts.
+    if (!dotted && lookup.Name() == host && lookup.Poll() == NameLookup::State::Found && knownName != host) {
+        knownName = host;
+        knownHost = lookup.Address();
+        knownAt = askedAt;
+    }
     if (dotted || (host == knownName && askedAt - knownAt < std::chrono::minutes(1))) {
-        lookup.reset();  // a lookup still running finishes on its own and is forgotten
+        looking = false;  // a lookup still running finishes on its own and is forgotten
         serverHost = dotted ? address.host : knownHost;
         if (!Transmit()) return false;
         state = State::Waiting;
         return true;
     }
-    if (lookup && lookupName == host) {  // still looking it up: wait for that one
-        state = State::Waiting;
-        return true;
-    }
-    auto pending = std::make_shared<Lookup>();
-    try {
-        std::thread([pending, host] {
-            ENetAddress a{};
-            const bool found = enet_address_set_host(&a, host.c_str()) == 0;
-            pending->host = a.host;
-            pending->state.store(found ? Lookup::Done : Lookup::Failed, std::memory_order_release);
-        }).detach();
-    } catch (const std::system_error&) {
-        return false;  // no thread to be had
-    }
-    lookup = std::move(pending);
-    lookupName = host;
+    // Still looking that name up: wait for it rather than start another.
+    if (!(lookup.Name() == host && lookup.Poll() == NameLookup::State::Running) && !lookup.Start(host))
+        return false;
+    looking = true;
     state = State::Waiting;
     return true;
 }
@@ -115,20 +99,19 @@ StatusQuery::State StatusQuery::Poll() {
     if (state != State::Waiting) return state;
     const auto now = std::chrono::steady_clock::now();
     const bool late = now - askedAt > std::chrono::duration<float>(timeout);
-    if (lookup) {
-        const int looked = lookup->state.load(std::memory_order_acquire);
-        if (looked == Lookup::Running) {
+    if (looking) {
+        const NameLookup::State looked = lookup.Poll();
+        if (looked == NameLookup::State::Running) {
             if (late) state = State::TimedOut;
             return state;
         }
-        serverHost = lookup->host;
-        lookup.reset();
-        if (looked == Lookup::Done) {
-            knownName = lookupName;
-            knownHost = serverHost;
+        looking = false;
+        if (looked == NameLookup::State::Found) {
+            serverHost = knownHost = lookup.Address();
+            knownName = lookup.Name();
             knownAt = now;
         }
-        if (looked == Lookup::Failed || !Transmit()) {
+        if (looked != NameLookup::State::Found || !Transmit()) {
             state = State::Failed;
             return state;
         }

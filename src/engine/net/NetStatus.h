@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/net/NameLookup.h"
 #include "engine/net/NetProtocol.h"
 #include "engine/net/NetTypes.h"
 
@@ -67,12 +68,11 @@ public:
 
 private:
     struct Socket;
-    struct Lookup;
     bool Transmit();
     std::unique_ptr<Socket> socket;
-    std::shared_ptr<Lookup> lookup;  // a host name being looked up; shared with its thread
-    std::string lookupName;          // the name `lookup` is for
-    std::string knownName;           // the last name found, its address and when
+    NameLookup lookup;
+    bool looking = false;   // the query waits for `lookup`
+    std::string knownName;  // the last name found, its address and when
     uint32_t knownHost = 0;
     std::chrono::steady_clock::time_point knownAt;
     State state = State::Idle;

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/net/EnetLibrary.h"
+#include "engine/net/NameLookup.h"
 #include "engine/net/NetProtocol.h"
 #include "engine/net/NetStatus.h"
 #include "engine/net/NetworkComponent.h"
@@ -110,6 +111,13 @@ struct NetworkManager::Impl {
     void ServerTick(NetworkManager& m, double now);
     void SendSpawn(NetworkManager& m, NetworkObject& o, Peer& p);
     // Client.
+    // Starts connecting to the server at IPv4 `address`; false (with lastError) when it cannot.
+    bool Connect(NetworkManager& m, uint32_t address, uint16_t serverPort);
+    // Client waiting for the server's name: connects once it is found; false while it is still
+    // being looked up or when it was not found (the client is Lost then).
+    bool FinishLookup(NetworkManager& m);
+    NameLookup lookup;
+    bool resolving = false;
     void ClientEvent(NetworkManager& m, ENetEvent& ev);
     // The connection to the server ended (`why` unless the server gave a reason): the session
     // is shut down here and the client is Lost (or stays Refused).
@@ -202,34 +210,66 @@ bool NetworkManager::StartClient(const std::string& hostName, uint16_t serverPor
         return false;
     }
     ENetAddress address{};
-    address.port = serverPort;
-    if (enet_address_set_host_ip(&address, hostName.c_str()) != 0 &&
-        enet_address_set_host(&address, hostName.c_str()) != 0) {
-        lastError = fmt::format("server address \"{}\" does not resolve", hostName);
+    if (enet_address_set_host_ip(&address, hostName.c_str()) == 0) return impl->Connect(*this, address.host, serverPort);
+    // A name is looked up off the frame (it can take seconds); Service connects once it is found.
+    if (!impl->lookup.Start(hostName)) {
+        lastError = "cannot look the server's name up (no thread)";
         Log::Error("net: {}", lastError);
         clientState = ClientState::Lost;
         return false;
     }
-    impl->host = CreateHost(nullptr, 1, limits);
-    if (!impl->host) {
-        lastError = "cannot open a UDP socket";
-        Log::Error("net: {}", lastError);
-        return false;
-    }
-    impl->server = enet_host_connect(impl->host, &address, net::kChannelCount, 0);
-    if (!impl->server) {
-        enet_host_destroy(impl->host);
-        impl->host = nullptr;
-        lastError = "cannot start connecting";
-        return false;
-    }
-    enet_peer_timeout(impl->server, 32, limits.timeoutMinMs, limits.timeoutMaxMs);
+    impl->resolving = true;
     port = serverPort;
     mode = Mode::Client;
     clientState = ClientState::Connecting;
     localId = kServerId;
-    impl->nextTick = Clock();
     return true;
+}
+
+bool NetworkManager::Impl::Connect(NetworkManager& m, uint32_t address, uint16_t serverPort) {
+    ENetAddress to{};
+    to.host = address;
+    to.port = serverPort;
+    host = CreateHost(nullptr, 1, m.limits);
+    if (!host) {
+        m.lastError = "cannot open a UDP socket";
+        Log::Error("net: {}", m.lastError);
+        return false;
+    }
+    server = enet_host_connect(host, &to, net::kChannelCount, 0);
+    if (!server) {
+        enet_host_destroy(host);
+        host = nullptr;
+        m.lastError = "cannot start connecting";
+        return false;
+    }
+    enet_peer_timeout(server, 32, m.limits.timeoutMinMs, m.limits.timeoutMaxMs);
+    m.port = serverPort;
+    m.mode = Mode::Client;
+    m.clientState = ClientState::Connecting;
+    m.localId = kServerId;
+    nextTick = m.Clock();
+    return true;
+}
+
+bool NetworkManager::Impl::FinishLookup(NetworkManager& m) {
+    const NameLookup::State state = lookup.Poll();
+    if (state == NameLookup::State::Running) return false;
+    resolving = false;
+    if (state == NameLookup::State::Found && Connect(m, lookup.Address(), m.port)) return true;
+    if (state != NameLookup::State::Found) {
+        m.lastError = fmt::format("server address \"{}\" does not resolve", lookup.Name());
+        Log::Error("net: {}", m.lastError);
+    }
+    m.mode = Mode::Off;
+    m.port = 0;
+    m.clientState = ClientState::Lost;
+    m.refusalText = m.lastError;
+    NetEvent e;
+    e.kind = NetEvent::Kind::Disconnected;
+    e.text = m.lastError;
+    if (m.onEvent) m.onEvent(e);
+    return false;
 }
 
 void NetworkManager::Shutdown(bool flush) {
@@ -277,6 +317,7 @@ void NetworkManager::Shutdown(bool flush) {
         }
     if (host) enet_host_destroy(host);
     impl->host = nullptr;
+    impl->resolving = false;  // a lookup still running is forgotten
     impl->server = nullptr;
     impl->peers.clear();
     impl->clients.clear();
@@ -525,7 +566,9 @@ int NetworkManager::Impl::Intercept(ENetHost* host, ENetEvent*) {
 void NetworkManager::OnCreate() { GetScene().System<BackgroundService>(); }
 
 void NetworkManager::Service() {
-    if (mode == Mode::Off || !impl->host) return;
+    if (mode == Mode::Off) return;
+    if (impl->resolving && !impl->FinishLookup(*this)) return;
+    if (!impl->host) return;
     // A client that went unserviced for longer than a server waits for a silent peer (the
     // application stopped in the background, say) has been given up by the server: it is lost now,
     // not once ENet's own timeout has run out here as well.

@@ -83,7 +83,9 @@ public:
     // Listens on `bind` ("0.0.0.0" for every interface) and `port` (0 picks a free one, see
     // Port()). False with LastError() when the address is bad or taken.
     bool StartServer(const std::string& bind, uint16_t port, int maxClients);
-    // Starts connecting; the outcome arrives as an event (Connected, Refused or Disconnected).
+    // Starts connecting; the outcome arrives as an event (Connected, Refused or Disconnected). A
+    // host name other than a dotted address is looked up off the frame first, Connecting all the
+    // while; one that is not found ends as Lost with LastError().
     bool StartClient(const std::string& host, uint16_t port);
     // Ends the session and despawns every networked object here. With `flush`, queued messages
     // and a disconnect reach the peers first (waiting at most a quarter of a second); without,

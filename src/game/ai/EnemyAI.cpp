@@ -63,7 +63,10 @@ void EnemyAI::Start() {
     tankAudio = Get<TankAudio>();
     if (eng::RigidBody* body = rb.Get(); body && !advisory) TankPhysics::IgnoreGroundContacts(*body);
     breath = breathSeconds;
+    checkPos = BodyPosition();
+    checkTime = GetTime().Now();
     if (difficulty != Difficulty::Easy) {
+        detourSide = eng::Random::Value() < 0.5f ? -1.0f : 1.0f;
         circleSide = eng::Random::Value() < 0.5f ? -1.0f : 1.0f;
         RollAimError();
     }
@@ -177,6 +180,49 @@ void EnemyAI::Steer(Vec3 pos, float dx, float dz, float dist, float& wantYaw, fl
     speed = std::min(kCircleShare * full, 0.8f * turnSpeed * math::kDeg2Rad * r0) * TurnSlowdown(wantYaw);
 }
 
+bool EnemyAI::Detouring() const {
+    return GetTime().Now() < detourUntil;
+}
+
+void EnemyAI::Unstick(Vec3 pos, float dist, float& wantYaw, float& speed) {
+    const double now = GetTime().Now();
+    const float dt = GetTime().FixedDeltaTime();
+    const float full = moveSpeed * (modules ? modules->SpeedMul() : 1.0f);
+    if (now < detourUntil) {
+        wantYaw += detourSide * detourAngle;
+        speed = full * TurnSlowdown(wantYaw);
+        checkPos = pos;
+        checkTime = now;
+        wantedTravel = 0;
+        return;
+    }
+    bool stuck = false;
+    // Only driving the way the hull points counts: turning on the spot is no sign of being stuck.
+    if (std::abs(math::DeltaAngle(yaw, wantYaw)) < 30) wantedTravel += std::abs(speed) * dt;
+    if (now - checkTime >= stuckCheckSeconds) {
+        const float moved = std::hypot(pos.x - checkPos.x, pos.z - checkPos.z);
+        stuck = wantedTravel > 2 && moved < std::max(0.5f, 0.1f * wantedTravel);
+        checkPos = pos;
+        checkTime = now;
+        wantedTravel = 0;
+    }
+    if (!noFire && dist <= fireRange * Weather::VisibilityMul()) {
+        if (now >= nextSightCheck) {
+            constexpr float kEvery = 0.5f;
+            nextSightCheck = now + kEvery;
+            sightless = HasLineOfSight() ? 0 : sightless + kEvery;
+        }
+    } else {
+        sightless = 0;
+    }
+    if (!stuck && sightless < sightlessSeconds) return;
+    detourSide = -detourSide;
+    detourUntil = now + detourSeconds;
+    sightless = 0;
+    wantYaw += detourSide * detourAngle;
+    speed = full * TurnSlowdown(wantYaw);
+}
+
 float EnemyAI::TurnSlowdown(float wantYaw) const {
     // Slower while the hull is still turning round, so that the turn is tight enough.
     const float off = std::abs(math::DeltaAngle(yaw, wantYaw)) * math::kDeg2Rad;
@@ -279,6 +325,7 @@ void EnemyAI::FixedUpdate() {
     float want = yaw;
     if (!immobile) {
         Steer(pos, dx, dz, dist, want, speed);
+        if (difficulty != Difficulty::Easy) Unstick(pos, dist, want, speed);
         const float step = turnSpeed * dt;
         if (std::abs(math::DeltaAngle(yaw, want)) <= step)
             yaw = want;

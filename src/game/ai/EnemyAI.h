@@ -31,7 +31,8 @@ class TankModules;
 // that never fires runs away from its hunter. Hard adds lead on a moving target, circles the
 // target inside stopRange instead of parking, and backs away from it below retreatFraction of
 // its hit points, still firing. A fleeing quarry tires: after a sprint it trots slower than a
-// hunter drives, so a hunter who keeps after it runs it down. The level is read from the settings when the tank is made.
+// hunter drives, so a hunter who keeps after it runs it down. And from Normal on a tank that is
+// stuck, or parked without a line of fire, goes round to one side (no path finding beyond that). The level is read from the settings when the tank is made.
 class EnemyAI : public eng::Component {
 public:
     Difficulty difficulty = Difficulty::Normal;
@@ -79,6 +80,13 @@ public:
     float tiredShare = 0.4f;
     float recoverRate = 0.25f;
     float breath = 6;  // seconds of sprint left
+    // From Normal on a tank that gets nowhere (pushing against a house, a rock or a wreck) or has
+    // had no line of fire for sightlessSeconds while in range drives off to one side for
+    // detourSeconds, the other side from its last detour, and then tries again.
+    float stuckCheckSeconds = 1.5f;
+    float sightlessSeconds = 3;
+    float detourSeconds = 2.5f;
+    float detourAngle = 75;  // degrees off the bearing to the target
     eng::Ref<eng::RigidBody> rb;
     eng::Ref<Health> myHealth;
     eng::Ref<TankDamage> damage;
@@ -112,6 +120,7 @@ public:
     float ElevationTo(eng::Vec3 pivot, eng::Vec3 aim) const;
     bool Retreating() const;
     bool Fleeing() const { return noFire && difficulty != Difficulty::Easy; }
+    bool Detouring() const;
     // The centre of a target: the middle of its collider's bounds, else its origin.
     static eng::Vec3 CentreOf(const Health& h);
 
@@ -129,6 +138,9 @@ private:
     // The heading to drive and the speed along it (negative: reversing) for this step.
     void Steer(eng::Vec3 pos, float dx, float dz, float dist, float& wantYaw, float& speed);
     void RollAimError();
+    // Normal and Hard: notices being stuck or sightless and, for a while, turns the wanted
+    // heading (Steer's) aside by detourAngle at full speed.
+    void Unstick(eng::Vec3 pos, float dist, float& wantYaw, float& speed);
     float TurnSlowdown(float wantYaw) const;
 
     eng::Ref<Health> tracked;  // whose motion targetVelocity describes
@@ -137,6 +149,13 @@ private:
     float targetStill = 0;
     float errYaw = 0, errPitch = 0;  // this shot's aim error, in units of the current error size
     float circleSide = 1;            // +1 circles clockwise seen from above, -1 the other way
+    eng::Vec3 checkPos{0};           // where the last progress check found the tank
+    double checkTime = 0;
+    float wantedTravel = 0;          // metres it meant to drive since then
+    double nextSightCheck = 0;
+    float sightless = 0;             // seconds in range without a line of fire
+    double detourUntil = -1;
+    float detourSide = 1;
     Advice advice;
 };
 

@@ -26,7 +26,7 @@ class ConvoyTruck : public eng::Component {
 public:
     Difficulty difficulty = Difficulty::Normal;  // read from the settings when made
     float cautionRange = 30;   // metres
-    float cautionShare = 0.5f;  // of the speed while an enemy tank is that close
+    float cautionShare = 0.4f;  // of the speed while an enemy tank is that close
     eng::Vec3 destination{0};
     float speed = 4.2f;  // m/s
     float arriveRadius = 7;

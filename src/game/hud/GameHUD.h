@@ -32,9 +32,10 @@ class GameManager;
 class GameHUD : public eng::Component {
 public:
     static GameHUD* Instance() { return instance.Get(); }
-    // The status panel's shade as last drawn, in GUI pixels (empty before the first battle
-    // frame): the bars over far tanks keep out of it.
+    // The status panel's shade and the map with its caption as last drawn, in GUI pixels (empty
+    // before the first battle frame): the bars over far tanks keep out of them.
     eng::Rect StatusArea() const { return statusArea; }
+    eng::Rect MapArea() const { return mapArea; }
 
     static constexpr float kConcussionTime = 1.6f;    // seconds
     static constexpr float kConcussionDamage = 150;   // least hit that concusses, hit points
@@ -111,7 +112,7 @@ private:
 
     void DrawSightOrCrosshair(eng::Gui& gui, GameManager& gm);
     void DrawStatus(eng::Gui& gui, GameManager& gm);
-    eng::Rect statusArea;
+    eng::Rect statusArea, mapArea;
     void DrawBars(eng::Gui& gui, GameManager& gm);
     void DrawDrive(eng::Gui& gui, GameManager& gm);
     // The key help's text broken to fit its room and the rectangle it takes at the bottom right.

@@ -241,6 +241,7 @@ void GameHUD::DrawMinimap(eng::Gui& gui, GameManager& gm, float bottom) {
     Fill(gui, Rect(x0, y0, 2, S), frame);
     Fill(gui, Rect(x0 + S - 2, y0, 2, S), frame);
     gui.RecordArea(map, "minimap");
+    mapArea = Rect(x0, y0, S, S + 1 + kMapCaption);
     gui.Label(Rect(x0, y0 + S + 1, S, 16),
               bigMap ? Loc::Format("Карта ({} — свернуть)", "Map ({} — shrink)", "地图 ({} — 缩小)", HudText::Key(Action::Map))
                      : Loc::Format("Карта ({} — увеличить)", "Map ({} — enlarge)", "地图 ({} — 放大)",

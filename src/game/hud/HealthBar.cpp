@@ -79,8 +79,9 @@ void HealthBar::OnGUI() {
         placed.clear();
     }
     // Its own place, or the nearest free one a block's height above or below: clear of the bars
-    // drawn before it this frame, of the HUD's status panel and of the row of consumable tiles.
-    const Rect status = GameHUD::Instance() ? GameHUD::Instance()->StatusArea() : Rect();
+    // drawn before it this frame, of the HUD's status panel, the map and the consumable tiles.
+    const GameHUD* hud = GameHUD::Instance();
+    const Rect status = hud ? hud->StatusArea() : Rect(), map = hud ? hud->MapArea() : Rect();
     const float step = top + height + 2, H = scaled.Size().y;
     const Rect tiles(0, H - GameHUD::kTilesRise, scaled.Size().x, GameHUD::kTilesRise);
     const auto blockAt = [&](float y) { return Rect(r.Center().x - blockW / 2, y - top, blockW, top + height); };
@@ -89,7 +90,8 @@ void HealthBar::OnGUI() {
             const Rect i = Rect::Intersect(o, b);
             return i.width > 0 && i.height > 0;
         };
-        return b.y >= 0 && !covers(tiles) && !covers(status) && std::none_of(placed.begin(), placed.end(), covers);
+        return b.y >= 0 && !covers(tiles) && !covers(status) && !covers(map) &&
+               std::none_of(placed.begin(), placed.end(), covers);
     };
     if (!free(blockAt(r.y)))
         for (int k = 1; k <= 4; ++k) {

@@ -201,6 +201,28 @@ TEST_F(EnemyAIDifficulty, TheQuarryFleesFromNormalOnAndKeepsOffTheEdge) {
     }
 }
 
+TEST_F(EnemyAIDifficulty, FromNormalOnAStuckTankGoesRoundTheWallWhereEasyStaysPressedAgainstIt) {
+    // A wall 16 m wide stands across the way to the target, which lies 30 m off behind it.
+    for (Difficulty d : {Difficulty::Easy, Difficulty::Normal}) {
+        SCOPED_TRACE(static_cast<int>(d));
+        Box("Wall", {0, 2, 10}, {16, 4, 1});
+        EnemyAI* ai = Enemy(d, {0, 0.5f, 0});
+        TankFixture t = Target({0, 0.6f, 30});
+        sim.StepSeconds(20);
+        const Vec3 p = ai->rb->Position();
+        if (d == Difficulty::Easy) {
+            EXPECT_LT(p.z, 10) << "still behind the wall";
+            EXPECT_EQ(t.health->current, 1e6f) << "no line of fire, no shot";
+        } else {
+            EXPECT_LT(Flat(p, t.root->GetTransform().Position()), ai->stopRange + 2) << "went round";
+            EXPECT_LT(t.health->current, 1e6f) << "and fired";
+        }
+        Scene().Clear();
+        TankRegistry::Clear();
+        Box("Terrain", {0, -0.5f, 0}, {400, 1, 400});
+    }
+}
+
 TEST_F(EnemyAIDifficulty, AQuarryRunsOutOfBreathAndAHunterWhoKeepsAfterItRunsItDown) {
     // A hunter at the starter tank's top speed drives straight at a quarry that is nearly twice
     // as fast, from one corner of the map across it: the quarry sprints clear, tires, is driven

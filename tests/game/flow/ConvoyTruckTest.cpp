@@ -113,14 +113,14 @@ TEST_F(ConvoyTruckTest, DrivesAroundAWallAndStopsWithinSevenMetres) {
     EXPECT_EQ(arrivals, 1);
 }
 
-TEST_F(ConvoyTruckTest, FromNormalOnItGoesAtHalfSpeedWhileAnEnemyTankIsWithinThirtyMetres) {
+TEST_F(ConvoyTruckTest, FromNormalOnItSlowsDownWhileAnEnemyTankIsWithinThirtyMetres) {
     struct Case {
         Difficulty level;
         float enemyX;  // an enemy tank beside the road, this far to the side
         float speed;   // m/s the truck makes
     };
     const Case cases[] = {
-        {Difficulty::Easy, 12, 4.2f},   {Difficulty::Normal, 12, 2.1f}, {Difficulty::Hard, 12, 2.1f},
+        {Difficulty::Easy, 12, 4.2f},   {Difficulty::Normal, 12, 1.68f}, {Difficulty::Hard, 12, 1.68f},
         {Difficulty::Normal, 40, 4.2f},  // out of reach: full speed
     };
     for (const Case& c : cases) {

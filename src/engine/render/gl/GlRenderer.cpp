@@ -126,10 +126,12 @@ bool GlRenderer::Init(std::string& error) {
     std::string why;
     bool built = unlit->Build(kMeshVertex, kUnlitFragment, why) && sky->Build(kSkyVertex, kSkyFragment, why) &&
                  ribbon->Build(kRibbonVertex, kRibbonFragment, why);
-    for (int n = 0; built && n <= kMaxPointLights; ++n) {
-        lit[static_cast<size_t>(n)] = std::make_unique<GlProgram>();
-        built = lit[static_cast<size_t>(n)]->Build(kMeshVertex, LitFragment(n).c_str(), why);
-    }
+    for (int n = 0; built && n <= kMaxPointLights; ++n)
+        for (const bool textured : {false, true}) {
+            auto& program = lit[LitIndex(n, textured)];
+            program = std::make_unique<GlProgram>();
+            built = built && program->Build(kMeshVertex, LitFragment(n, textured).c_str(), why);
+        }
     if (!built) {
         error = "GLSL ES 3.00 programs do not build: " + why;
         return false;
@@ -273,9 +275,11 @@ void GlRenderer::Collect(const RenderWorld& world, const CameraView& view) {
         if (fresh) {
             if (used == batches.size()) batches.emplace_back();
             batches[used].key = key;
+            batches[used].nearest = distance;
             ++used;
         }
         Batch& batch = batches[it->second];
+        batch.nearest = std::min(batch.nearest, distance);
         Instance& inst = batch.instances.emplace_back();
         std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
         const Mat3 m3(model);
@@ -301,10 +305,23 @@ void GlRenderer::Collect(const RenderWorld& world, const CameraView& view) {
         std::sort(batches[i].instances.begin(), batches[i].instances.end(), farther);
     }
 
+    // Opaque surfaces near to far: what lies behind a drawn one fails the depth test before it is
+    // shaded. Blended ones keep their order.
+    drawOrder.resize(used);
+    for (size_t i = 0; i < used; ++i) drawOrder[i] = i;
+    std::sort(drawOrder.begin(), drawOrder.end(), [this](size_t a, size_t b) {
+        const Batch &x = batches[a], &y = batches[b];
+        if (x.key.transparent != y.key.transparent) return y.key.transparent;
+        if (x.key.transparent || x.nearest == y.nearest) return a < b;
+        return x.nearest < y.nearest;
+    });
+
     // One upload for the whole camera; batches then point into it.
     upload.clear();
-    for (size_t i = 0; i < used; ++i)
+    for (size_t i = 0; i < used; ++i) {
+        batches[i].first = upload.size();
         upload.insert(upload.end(), batches[i].instances.begin(), batches[i].instances.end());
+    }
     ringSlot = (ringSlot + 1) % kInstanceRing;
     instanceBuffer = instanceBuffers[ringSlot];
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -380,16 +397,16 @@ unsigned GlRenderer::TextureId(const Texture2D* texture) {
 
 void GlRenderer::DrawBatches(const CameraView& view, const RenderSettings& settings, bool transparent) {
     GlProgram* current = nullptr;
-    size_t first = 0;  // index of the batch's first instance in the upload
-    for (const Batch& batch : batches) {
-        const size_t start = first;
-        first += batch.instances.size();
+    for (const size_t index : drawOrder) {
+        const Batch& batch = batches[index];
+        const size_t start = batch.first;
         if (batch.instances.empty() || batch.key.transparent != transparent) continue;
         GlMesh* mesh = Upload(*batch.key.mesh, context);
         if (!mesh) continue;
         GlProgram* program =
-            batch.key.shader == static_cast<int>(ShaderKind::Unlit) ? unlit.get()
-                                                                    : lit[static_cast<size_t>(view.pointCount)].get();
+            batch.key.shader == static_cast<int>(ShaderKind::Unlit)
+                ? unlit.get()
+                : lit[LitIndex(view.pointCount, batch.key.texture != nullptr)].get();
         if (program != current) {
             SetFrameUniforms(*program, view, settings);
             current = program;

@@ -73,6 +73,8 @@ private:
     struct Batch {
         BatchKey key;
         std::vector<Instance> instances;
+        float nearest = 0;  // distance from the eye to the nearest instance's bounds
+        size_t first = 0;   // index of the first instance in the camera's upload
     };
     struct CameraView;
 
@@ -88,8 +90,12 @@ private:
     unsigned TextureId(const Texture2D* texture);
 
     std::shared_ptr<LifeToken> context = std::make_shared<LifeToken>();
-    // The lit program for each number of point lights in view: lit[n] loops over exactly n.
-    std::array<std::unique_ptr<GlProgram>, kMaxPointLights + 1> lit;
+    // The lit programs: for each number of point lights in view (LitIndex: lit[n] loops over
+    // exactly n), untextured and textured.
+    static constexpr size_t LitIndex(int pointLights, bool textured) {
+        return static_cast<size_t>(pointLights) + (textured ? kMaxPointLights + 1 : 0);
+    }
+    std::array<std::unique_ptr<GlProgram>, 2 * (kMaxPointLights + 1)> lit;
     std::unique_ptr<GlProgram> unlit, sky, ribbon;
     // Instance data goes round a ring of buffers, one per camera upload, so a new upload never
     // writes into a buffer the GPU may still be reading (no stall, no fresh allocation).
@@ -101,6 +107,7 @@ private:
     unsigned ribbonBuffer = 0, ribbonVao = 0, emptyVao = 0, whiteTexture = 0;
     size_t ribbonCapacity = 0;  // bytes
     std::vector<Batch> batches;
+    std::vector<size_t> drawOrder;  // the batches in use: opaque ones near to far
     std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex;
     std::vector<Instance> upload;
     std::vector<RibbonPoint> ribbonPoints;

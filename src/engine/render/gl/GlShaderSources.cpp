@@ -14,8 +14,10 @@ uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
-out vec4 vColor;
-out vec4 vEmission;
+// One value per instance: not interpolated.
+flat out vec4 vColor;
+flat out vec4 vEmission;
+flat out float vShininess;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -23,6 +25,7 @@ void main() {
     vUV = aUV;
     vColor = aColor;
     vEmission = aEmission;
+    vShininess = exp2(1.0 + 9.0 * aEmission.a);
     gl_Position = uViewProj * world;
 }
 )";
@@ -32,21 +35,25 @@ void main() {
     "uniform vec3 uEye;\n"                                 \
     "uniform vec3 uFogColor;\n"                            \
     "uniform float uFogDensity;\n"                         \
-    "vec3 ApplyFog(vec3 c, vec3 world) {\n"                \
-    "    float x = uFogDensity * distance(world, uEye);\n" \
+    "vec3 ApplyFog(vec3 c, float eyeDistance) {\n"         \
+    "    float x = uFogDensity * eyeDistance;\n"           \
     "    return mix(uFogColor, c, exp(-x * x));\n"         \
     "}\n"
 
-// The point-light loop has a fixed length, POINT_LIGHTS, defined in front of the source: one
-// program per count (see LitFragment). A software rasteriser runs every iteration of a loop with
-// a bound known only at run time for every pixel, lights or not.
+// The point-light loop has a fixed length, POINT_LIGHTS, and TEXTURED says whether a texture is
+// sampled at all; both are defined in front of the source, one program per combination (see
+// LitFragment). A software rasteriser runs every iteration of a loop with a bound known only at
+// run time for every pixel, lights or not, and samples a white texture as dearly as any other.
 static const char* const kLitFragmentBody = "precision highp float;\n" BRONYA_FOG_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
+flat in vec4 vColor;
+flat in vec4 vEmission;
+flat in float vShininess;
+#if TEXTURED
 in vec2 vUV;
-in vec4 vColor;
-in vec4 vEmission;
 uniform sampler2D uMainTex;
+#endif
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;    // direction the sunlight travels
 uniform vec3 uSunColor;  // colour times intensity; black without a sun
@@ -56,17 +63,22 @@ uniform vec3 uPointColor[POINT_LIGHTS];  // colour times intensity
 #endif
 out vec4 fragColor;
 void main() {
+#if TEXTURED
     vec4 tex = texture(uMainTex, vUV);
+#else
+    const vec4 tex = vec4(1.0);
+#endif
     vec3 albedo = vColor.rgb * tex.rgb;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(uEye - vWorld);
+    vec3 toEye = uEye - vWorld;
+    float eyeDistance = length(toEye);
+    vec3 v = toEye / max(eyeDistance, 1e-6);
     float gloss = vEmission.a;
-    float shininess = exp2(1.0 + 9.0 * gloss);
     vec3 l = -uSunDir;
     float ndl = max(dot(n, l), 0.0);
     vec3 diffuse = uAmbient + uSunColor * ndl;
-    float highlight = ndl > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), shininess) : 0.0;
+    float highlight = ndl > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), vShininess) : 0.0;
     vec3 specular = uSunColor * highlight * gloss * 0.5;
 #if POINT_LIGHTS > 0
     for (int i = 0; i < POINT_LIGHTS; ++i) {
@@ -77,53 +89,54 @@ void main() {
     }
 #endif
     vec3 c = albedo * diffuse + specular + vEmission.rgb;
-    fragColor = vec4(ApplyFog(c, vWorld), vColor.a * tex.a);
+    fragColor = vec4(ApplyFog(c, eyeDistance), vColor.a * tex.a);
 }
 )";
 
-std::string LitFragment(int pointLights) {
-    return "#version 300 es\n#define POINT_LIGHTS " + std::to_string(pointLights) + "\n" + kLitFragmentBody;
+std::string LitFragment(int pointLights, bool textured) {
+    return "#version 300 es\n#define POINT_LIGHTS " + std::to_string(pointLights) + "\n#define TEXTURED " +
+           (textured ? "1" : "0") + "\n" + kLitFragmentBody;
 }
 
 const char* const kUnlitFragment = "#version 300 es\nprecision highp float;\n" BRONYA_FOG_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
-in vec4 vColor;
-in vec4 vEmission;
+flat in vec4 vColor;
+flat in vec4 vEmission;
 uniform sampler2D uMainTex;
 out vec4 fragColor;
 void main() {
     vec4 tex = texture(uMainTex, vUV);
     vec3 c = vColor.rgb * tex.rgb + vEmission.rgb;
-    fragColor = vec4(ApplyFog(c, vWorld), vColor.a * tex.a);
+    fragColor = vec4(ApplyFog(c, distance(vWorld, uEye)), vColor.a * tex.a);
 }
 )";
 
 const char* const kSkyVertex = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
-    // One triangle over the whole viewport.
+    // One triangle over the whole viewport. The point on the far plane behind a pixel, before its
+    // division by w, is linear across the screen: interpolated here rather than found per pixel.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uEye;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 dir = normalize(vFar.xyz / vFar.w - uEye);
     vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
-                          : mix(uHorizon, uGround, pow(min(-dir.y * 4.0, 1.0), 0.5));
+                          : mix(uHorizon, uGround, sqrt(min(-dir.y * 4.0, 1.0)));
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -146,7 +159,7 @@ in vec3 vWorld;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(ApplyFog(vColor.rgb, vWorld), vColor.a);
+    fragColor = vec4(ApplyFog(vColor.rgb, distance(vWorld, uEye)), vColor.a);
 }
 )";
 
