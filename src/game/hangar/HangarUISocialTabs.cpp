@@ -39,22 +39,29 @@ void HangarUI::DrawFriendsContent(eng::Gui& gui, const Rect& r) {
         fmt::format("{} ({}/{})", Loc::T("Взвод", "Platoon", "小队"), SocialData::Platoon.size(),
                     SocialData::PlatoonMax),
     };
+    // Buttons as wide as their captions at the full size, where the row has the room.
+    const auto widthFor = [&](const std::string& text, float least) {
+        return std::max(least, gui.CalcSize(button, text).x + 16);
+    };
+    float x = r.x;
     for (int i = 0; i < 5; ++i) {
         const auto sub = static_cast<FriendsTab>(i);
-        if (Button(gui, Rect(r.x + 156.0f * i, r.y + 36, 150, 30), subTabs[i],
-                   friendsTab == sub ? Gold : Neutral))
-            friendsTab = sub;
+        const float w = widthFor(subTabs[i], 150);
+        if (Button(gui, Rect(x, r.y + 36, w, 30), subTabs[i], friendsTab == sub ? Gold : Neutral)) friendsTab = sub;
+        x += w + 6;
     }
 
     float y = r.y + 76;
     if (friendsTab == FriendsTab::List || friendsTab == FriendsTab::Sent) {
         friendBuf = NameField(gui, Rect(r.x, y, 260, 30), friendBuf, SocialData::NameMaxLength);
-        if (Button(gui, Rect(r.x + 268, y, 170, 30), Loc::T("Добавить друга", "Add friend", "添加好友"))) {
+        const std::string add = Loc::T("Добавить друга", "Add friend", "添加好友"),
+                          invite = Loc::T("Отправить приглашение", "Send invite", "发送邀请");
+        const float addW = widthFor(add, 170);
+        if (Button(gui, Rect(r.x + 268, y, addW, 30), add)) {
             SocialData::AddFriend(friendBuf);
             friendBuf.clear();
         }
-        if (Button(gui, Rect(r.x + 446, y, 210, 30),
-                   Loc::T("Отправить приглашение", "Send invite", "发送邀请"))) {
+        if (Button(gui, Rect(r.x + 276 + addW, y, widthFor(invite, 210), 30), invite)) {
             SocialData::SendInvite(friendBuf);
             friendBuf.clear();
         }
