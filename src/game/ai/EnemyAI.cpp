@@ -40,6 +40,7 @@ constexpr float kReverseShare = 0.45f;  // of the forward speed, like the player
 constexpr float kCircleShare = 0.7f;    // of the forward speed while circling a target
 constexpr float kCircleRange = 0.85f;   // of stopRange: the circle a Hard tank holds
 constexpr float kTurnShare = 0.3f;      // of the speed, at least, while the hull turns round
+constexpr float kStalkMargin = 4;       // metres outside a quarry's flight range a hunter waits
 
 // A pure heading rotation stepped towards `to` by at most `maxDeg`.
 eng::Quat StepRotation(eng::Quat from, eng::Quat to, float maxDeg) {
@@ -164,6 +165,17 @@ void EnemyAI::Steer(Vec3 pos, float dx, float dz, float dist, float& wantYaw, fl
         // Hull to the target, backing off while the gun still works; out of range it holds.
         speed = dist < fireRange * Weather::VisibilityMul() ? -kReverseShare * full : 0;
         return;
+    }
+    if (difficulty != Difficulty::Easy) {
+        // A quarry that runs from whoever comes within its flight range is stalked: the hunter
+        // stops just outside that range, as long as its gun reaches from there.
+        const Health* t = target.Get();
+        const EnemyAI* quarry = t ? t->Get<EnemyAI>() : nullptr;
+        const float standOff = quarry && quarry->Fleeing() ? quarry->fleeRange + kStalkMargin : 0;
+        if (standOff > stopRange && standOff < fireRange * Weather::VisibilityMul()) {
+            if (dist > standOff) speed = full;
+            return;
+        }
     }
     if (dist > stopRange) {
         speed = full;

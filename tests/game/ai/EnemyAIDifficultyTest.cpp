@@ -262,6 +262,20 @@ TEST_F(EnemyAIDifficulty, AQuarryRunsOutOfBreathAndAHunterWhoKeepsAfterItRunsItD
     EXPECT_LT(gap(), ai->stopRange) << "run down";
 }
 
+TEST_F(EnemyAIDifficulty, AHunterStalksAQuarryFromJustOutsideItsFlightRange) {
+    EnemyAI* quarry = Enemy(Difficulty::Normal, {0, 0.5f, 60}, TankStats::X47);
+    quarry->noFire = true;
+    SettingsData::AIDifficulty = Difficulty::Normal;
+    EnemyAI* hunter =
+        SceneFactory::BuildAITank(Scene(), {0, 0.5f, -20}, Team::Player, TankStats::T34, 0, "Охотник")->Get<EnemyAI>();
+    sim.StepSeconds(15);
+    const float d = Flat(hunter->rb->Position(), quarry->rb->Position());
+    EXPECT_NEAR(d, quarry->fleeRange + 4, 1.5f) << "waits just outside";
+    EXPECT_LT(d, hunter->fireRange);
+    EXPECT_EQ(quarry->breath, quarry->breathSeconds) << "the quarry never had to run";
+    EXPECT_LT(quarry->myHealth->current, quarry->myHealth->maxHealth) << "and is shot at from there";
+}
+
 TEST_F(EnemyAIDifficulty, ARestingQuarryGetsItsBreathBackOnlyWithNoHunterClose) {
     EnemyAI* ai = Enemy(Difficulty::Normal, {0, 0.5f, 0}, TankStats::X47);
     ai->noFire = true;
