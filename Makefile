@@ -10,7 +10,7 @@ PREFIX ?= /usr/local
 XVFB = xvfb-run -a -s "-screen 0 2600x1500x24"
 
 .PHONY: all deps configure build run server test unit asan asan-configure asan-game asan-game-build soak bench bench-frame \
-  install package clean fuzz fuzz-smoke fuzz-build screenshots
+  install package clean fuzz fuzz-smoke fuzz-build screenshots loadtest
 
 all: build
 
@@ -92,6 +92,16 @@ bench: build
 # BIN=... measures another build the same way; PIN=0,1 LP_NUM_THREADS=2 on two cores.
 bench-frame: build
 	BIN=$${BIN:-$(BUILD)/bronya} bash tools/bench_frame.sh
+
+# Not in CI: bronya-server on 127.0.0.1 and, one run after the other, each of LOADTEST_CLIENTS bot
+# clients (default 8, 32 and 64) for LOADTEST_SECONDS (default 120) each; prints the server's CPU,
+# step time, memory and traffic per client and writes the table into docs/perf.md.
+# LOADTEST_MODE=hunt makes the bots fight; LOADTEST_SERVER_CPUS / LOADTEST_BOT_CPUS pin them.
+LOADTEST_CLIENTS ?= 8 32 64
+LOADTEST_SECONDS ?= 120
+LOADTEST_MODE ?= wander
+loadtest: build
+	bash tools/loadtest_perf.sh $(BUILD) $(LOADTEST_SECONDS) $(LOADTEST_MODE) docs/perf.md $(LOADTEST_CLIENTS)
 
 # Installs the game and the server under PREFIX (programs in PREFIX/games); DESTDIR is honoured.
 install: build

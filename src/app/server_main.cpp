@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     eng::Log::Info("server starting on {}:{} for at most {} players", options.bind, options.port,
                    options.maxPlayers);
     if (!game::NetGame::BootServer(engine.GetScene(), options.bind, static_cast<uint16_t>(options.port),
-                                   options.maxPlayers, options.statusSeconds))
+                                   options.maxPlayers, options.statusSeconds, options.perAddress))
         return 1;
 
     using Clock = std::chrono::steady_clock;

@@ -234,6 +234,10 @@ const OptionTable<ServerOptions>& ServerTable() {
         Int("--port", "N", fmt::format("UDP port, 0 for any free one (default {})", kDefaultArenaPort), &O::port, 0,
             65535),
         Int("--max-players", "N", "most players at once, 1 to 64 (default 16)", &O::maxPlayers, 1, 64),
+        Int("--per-address", "N",
+            "most players at once from one IP address, 1 to 64 (default 8, more for a load test on one "
+            "machine)",
+            &O::perAddress, 1, 64),
         Int("--status-every", "N", "seconds between status lines in the log, 1 to 3600 (default 60)",
             &O::statusSeconds, 1, 3600),
         Text("--data-dir", "DIR", "where server data is kept (a directory)", &O::dataDir),

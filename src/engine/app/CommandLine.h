@@ -53,6 +53,7 @@ struct ServerOptions {
     int port = kDefaultArenaPort;  // 0: any free port (the log names it)
     int maxPlayers = 16;
     int statusSeconds = 60;  // between two status lines in the log
+    int perAddress = 8;      // connections at once from one IP address
     int frames = -1;  // stop after this many fixed steps (tests); -1 runs until a signal
     std::string dataDir;
 };

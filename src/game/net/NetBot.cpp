@@ -152,7 +152,8 @@ bool NetBot::AimAt(const NetTankController& self, Vec3 point, TankCommand& cmd) 
     const eng::Transform* hull = self.turret ? self.turret->GetTransform().Parent() : nullptr;
     const Vec3 local = hull ? hull->InverseTransformDirection(d) : self.GetTransform().InverseTransformDirection(d);
     cmd.aimSet = true;
-    cmd.aimYaw = self.HullYaw() + math::Heading(local.x, local.z);
+    cmd.aimYaw = math::MoveTowardsAngle(self.HullYaw() + self.Yaw(), self.HullYaw() + math::Heading(local.x, local.z),
+                                        Traverse * GetTime().DeltaTime());
     cmd.aimElevation = std::atan2(local.y, std::hypot(local.x, local.z)) * math::kRad2Deg;
     if (!self.muzzle) return false;
     return math::Angle(self.muzzle->GetTransform().Forward(), d) <= AimTolerance;

@@ -42,6 +42,9 @@ public:
     static constexpr double WaypointTimeout = 30;  // seconds before a point out of reach is given up
     static constexpr float SteerGain = 1.0f / 30;  // steering per degree of heading error
     static constexpr float AimTolerance = 1.5f;   // degrees between the barrel and the aim allowed to fire
+    // Degrees per second the turret is swung, as a gunner would: a turret that jumped round and
+    // fired at once would shoot from where the server does not yet have its barrel.
+    static constexpr float Traverse = 60;
     static constexpr double ReconnectDelay = 5;   // seconds
 
     Mode mode = Mode::Wander;
@@ -68,8 +71,8 @@ private:
     void Wander(NetTankController& self, TankCommand& cmd, double now);
     void Hunt(NetTankController& self, NetTankController& target, TankCommand& cmd, double now);
     void DriveToward(const NetTankController& self, eng::Vec3 point, TankCommand& cmd) const;
-    // Lays the gun on a world point: sets the command's aim; true when the barrel already points
-    // there within AimTolerance.
+    // Lays the gun on a world point: swings the command's aim toward it at Traverse; true when
+    // the barrel already points there within AimTolerance.
     bool AimAt(const NetTankController& self, eng::Vec3 point, TankCommand& cmd) const;
     // Whether a shot from the muzzle now would hit `target` (nothing else first).
     bool ClearShot(const NetTankController& self, const NetTankController& target) const;

@@ -1,5 +1,6 @@
 #include "game/net/NetGame.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/app/CommandLine.h"
@@ -48,18 +49,19 @@ public:
         if (now - last < interval) return;
         const eng::NetCounters& c = m->Counters();
         const double secs = now - last;
-        int earlyShots = 0, farShots = 0, badShots = 0, liveRespawns = 0;
+        int earlyShots = 0, farShots = 0, badShots = 0, liveRespawns = 0, accepted = 0;
         for (NetTankController* t : GetScene().FindAll<NetTankController>()) {
             earlyShots += t->DroppedCalls().earlyShots;
             farShots += t->DroppedCalls().farShots;
             badShots += t->DroppedCalls().badShots;
             liveRespawns += t->DroppedCalls().liveRespawns;
+            accepted += t->DroppedCalls().acceptedShots;
         }
         eng::Log::Info("status: {}/{} players, in {:.0f} B/s, out {:.0f} B/s; refused poses {}, calls {}; "
-                       "dropped shots early {}, far {}, bad {}; live respawns {}",
+                       "dropped shots early {}, far {}, bad {}; live respawns {}; shots {}",
                        m->ConnectedClients().size(), m->MaxClients(), (c.udpBytesIn - bytesIn) / secs,
                        (c.udpBytesOut - bytesOut) / secs, c.refusedPoses, c.refusedCalls, earlyShots, farShots,
-                       badShots, liveRespawns);
+                       badShots, liveRespawns, accepted);
         Mark(*m, now);
     }
 
@@ -176,7 +178,7 @@ void NetGame::Reconnect(eng::Scene& scene) {
 }
 
 bool NetGame::BootServer(eng::Scene& scene, const std::string& bind, uint16_t port, int maxPlayers,
-                         double statusSeconds) {
+                         double statusSeconds, int perAddress) {
     eng::Random::Seed(MapSeed);
     try {
         MapBuilder::Build(scene);
@@ -187,6 +189,7 @@ bool NetGame::BootServer(eng::Scene& scene, const std::string& bind, uint16_t po
     if (!CreateManager(scene)) return false;
     eng::NetworkManager* m = manager.Get();
     m->Object().Add<ServerStatusLog>()->interval = statusSeconds;
+    m->limits.duplicatePeers = static_cast<size_t>(std::max(perAddress, 1));
     // Joins, leaves and refusals are logged by the manager itself.
     if (m->StartServer(bind, port, maxPlayers)) {
         eng::Log::Info("NetGame: СЕРВЕР слушает :{}", m->Port());

@@ -44,10 +44,11 @@ public:
     // "NetTank" template is missing.
     static bool CreateManager(eng::Scene& scene);
     static eng::NetworkManager* Transport() { return manager.Get(); }
-    // Builds the map, listens on bind:port (0: any free port) and logs a status line every
-    // statusSeconds; false when the server could not start.
+    // Builds the map, listens on bind:port (0: any free port) for at most maxPlayers, of them at
+    // most perAddress from one IP address, and logs a status line every statusSeconds; false when
+    // the server could not start.
     static bool BootServer(eng::Scene& scene, const std::string& bind = "0.0.0.0", uint16_t port = Port,
-                           int maxPlayers = 16, double statusSeconds = 60);
+                           int maxPlayers = 16, double statusSeconds = 60, int perAddress = 8);
     static void LeaveToHangar(eng::Scene& scene);
     static void OnReturnedToHangar(eng::Scene& scene);
     // Client: drops the current connection attempt and connects again.

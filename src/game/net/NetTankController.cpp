@@ -210,7 +210,8 @@ bool NetTankController::CheckPose(const eng::NetPose& last, const eng::NetPose& 
     if (!Finite(p) || !Finite(next.rotation)) return false;
     const float edge = ArenaEdge + EdgeMargin;
     if (std::abs(p.x) > edge || std::abs(p.z) > edge) return false;
-    if ((dead || netHp.Get() <= 0) && Flat(p, SpawnPoint(OwnerClientId())) <= SpawnSlack) return true;
+    const bool respawning = dead || netHp.Get() <= 0 || GetTime().Now() - respawnedAt <= RespawnGrace;
+    if (respawning && Flat(p, SpawnPoint(OwnerClientId())) <= SpawnSlack) return true;
     // A little slack for poses that arrive bunched together.
     const float allowed = moveSpeed * SpeedTolerance * std::max(seconds, 0.05f) + 0.25f;
     return Flat(p, last.position) <= allowed;
@@ -253,6 +254,7 @@ void NetTankController::ServerRespawn() {
         dropped.liveRespawns++;
         return;
     }
+    respawnedAt = GetTime().Now();
     netHp.Set(maxHp);
 }
 

@@ -45,6 +45,9 @@ public:
     static constexpr float MuzzleSlack = 4.0f;  // metres a shot's origin may lie from the muzzle
     static constexpr float SpeedTolerance = 1.1f;
     static constexpr float SpawnSlack = 1.5f;  // metres around the spawn point for a respawn jump
+    // Seconds after the server heals a tank in which its jump to the spawn point still passes:
+    // the owner's respawn call can overtake its pose at the spawn point on the way.
+    static constexpr float RespawnGrace = 1.0f;
 
     // Template references. `sight` (optional) is the gunner's eye just ahead of the muzzle: the
     // scoped camera sits there, so that it does not look at the inside of the turret.
@@ -130,6 +133,7 @@ private:
     double lastFire = -999;
     double lastServerShot = -999;
     double deathTime = 0;
+    double respawnedAt = -999;  // server: when it last healed this tank
     float hullYaw = 0;
     float curSpeed = 0, speedVel = 0;
     bool dead = false, respawnPending = false;

@@ -139,11 +139,15 @@ TEST(CommandLine, ServerOptions) {
     EXPECT_EQ(ParseServerOptions({}).options.statusSeconds, 60);
     EXPECT_EQ(ParseServerOptions({"--port", "0"}).options.port, 0);  // any free port
     EXPECT_EQ(ParseServerOptions({"--status-every", "5"}).options.statusSeconds, 5);
+    EXPECT_EQ(ParseServerOptions({}).options.perAddress, 8);
+    EXPECT_EQ(ParseServerOptions({"--per-address", "64"}).options.perAddress, 64);
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"--port", "70000"},
                                                {"--port", "-1"},
                                                {"--status-every", "0"},
                                                {"--status-every", "3601"},
+                                               {"--per-address", "0"},
+                                               {"--per-address", "65"},
                                                {"--headless"},
                                                {"--bind", "1.2.3.4:80"},
                                                {"--bind", "a b"},
@@ -199,7 +203,7 @@ TEST(CommandLine, UsageListsExactlyWhatIsParsed) {
           {"--data-dir", "--window", "--fullscreen", "--server", "--headless", "--offscreen", "--battle",
            "--seed", "--frames", "--screenshot", "--render-icon", "--size", "--bot", "--help"});
     check(ServerUsage("bronya-server"), ParseServerOptions,
-          {"--bind", "--port", "--max-players", "--status-every", "--data-dir", "--frames", "--help"});
+          {"--bind", "--port", "--max-players", "--status-every", "--per-address", "--data-dir", "--frames", "--help"});
 }
 
 }  // namespace

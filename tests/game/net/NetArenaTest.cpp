@@ -202,6 +202,12 @@ TEST_F(NetArena, ServerRefusesTeleportsAndCorrectsTheOwner) {
     onServer->ServerApplyDamage(5000, nullptr);
     EXPECT_TRUE(onServer->CheckPose({Vec3(50, 0, 50), eng::Quat()}, {spawn, eng::Quat()}, 0.05f));
     EXPECT_FALSE(onServer->CheckPose({Vec3(50, 0, 50), eng::Quat()}, {Vec3(0, 0, 0), eng::Quat()}, 0.05f));
+    // The owner asks to respawn by itself; its call may reach the server before its pose at the
+    // spawn point does: for a moment after the heal the jump still passes, then no more.
+    ASSERT_TRUE(PumpUntil(arena.All(), [&] { return !onServer->IsDeadNet(); }, 10));
+    EXPECT_TRUE(onServer->CheckPose({Vec3(50, 0, 50), eng::Quat()}, {spawn, eng::Quat()}, 0.05f));
+    Pump(arena.All(), 90);  // 1.5 s
+    EXPECT_FALSE(onServer->CheckPose({Vec3(50, 0, 50), eng::Quat()}, {spawn, eng::Quat()}, 0.05f));
 }
 
 TEST_F(NetArena, DrivingStopsAtTheArenaEdge) {

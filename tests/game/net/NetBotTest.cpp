@@ -45,10 +45,15 @@ TEST_F(NetBotWholeBattle, HunterDestroysAStandingTankWithinTheServersRules) {
     ArenaPeer* quarry = arena.Join();
     ASSERT_TRUE(hunter && quarry);
     NetBot* bot = NetBot::Install(hunter->Scene(), NetBot::Mode::Hunt);
-    // The quarry's owner gives no orders at all.
-    quarry->Own()->Get<TankCommands>()->filler = TankCommands::Filler::External;
+    // The quarry drives off its spawn point for two seconds and stands there.
+    TankCommands* orders = quarry->Own()->Get<TankCommands>();
+    orders->filler = TankCommands::Filler::External;
+    orders->command.throttle = 1;
+    Pump(arena.All(), 120);
+    orders->command.throttle = 0;
     NetTankController* shooterOnServer = arena.server.TankOf(1);
     NetTankController* victimOnServer = arena.server.TankOf(2);
+    const Vec3 spawn = NetTankController::SpawnPoint(2);
 
     // A Т-34 takes 13 hits, one per 2 s reload: 26 s of game time at the least.
     ASSERT_TRUE(PumpUntil(arena.All(), [&] { return victimOnServer->Deaths() >= 1; }, 60))
@@ -71,6 +76,18 @@ TEST_F(NetBotWholeBattle, HunterDestroysAStandingTankWithinTheServersRules) {
     const int shots = shooterOnServer->DroppedCalls().acceptedShots;
     Pump(arena.All(), 60);
     EXPECT_EQ(shooterOnServer->DroppedCalls().acceptedShots, shots);
+
+    // The quarry comes back on its spawn point, far from where it died, and every peer sees it
+    // there: the jump is the one the server allows.
+    const Vec3 wreck = victimOnServer->GetTransform().Position();
+    EXPECT_GT(std::hypot(wreck.x - spawn.x, wreck.z - spawn.z), 5);
+    ASSERT_TRUE(PumpUntil(arena.All(), [&] { return !victimOnServer->IsDeadNet() && !quarry->Own()->IsDeadNet(); }, 10));
+    Pump(arena.All(), 30);
+    for (ArenaPeer* p : arena.All()) {
+        const Vec3 at = p->TankOf(2)->GetTransform().Position();
+        EXPECT_LT(std::hypot(at.x - spawn.x, at.z - spawn.z), 1) << "at (" << at.x << ", " << at.z << ")";
+    }
+    ExpectNothingRefused(*victimOnServer);
 }
 
 TEST_F(NetBotWholeBattle, WandererDrivesAboutInsideTheArenaAndFires) {
