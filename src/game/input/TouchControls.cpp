@@ -54,6 +54,14 @@ Color Faded(Color c) {
     return c;
 }
 
+// The edges of r, `width` pixels thick, in c.
+void Frame(eng::Gui& gui, const Rect& r, float width, Color c) {
+    gui.Fill(Rect(r.x, r.y, r.width, width), c);
+    gui.Fill(Rect(r.x, r.Bottom() - width, r.width, width), c);
+    gui.Fill(Rect(r.x, r.y + width, width, r.height - 2 * width), c);
+    gui.Fill(Rect(r.Right() - width, r.y + width, width, r.height - 2 * width), c);
+}
+
 }  // namespace
 
 Vec2 TouchControls::Screen() const {
@@ -346,12 +354,14 @@ void TouchControls::Circle(eng::Gui& gui, Vec2 center, float radius, Color c) co
 }
 
 void TouchControls::Outline(eng::Gui& gui, Vec2 center, float radius, float width, Color c) const {
-    const Rect r(center.x - radius, center.y - radius, 2 * radius, 2 * radius);
-    c = Faded(c);
-    gui.Fill(Rect(r.x, r.y, r.width, width), c);
-    gui.Fill(Rect(r.x, r.Bottom() - width, r.width, width), c);
-    gui.Fill(Rect(r.x, r.y + width, width, r.height - 2 * width), c);
-    gui.Fill(Rect(r.Right() - width, r.y + width, width, r.height - 2 * width), c);
+    Frame(gui, Rect(center.x - radius, center.y - radius, 2 * radius, 2 * radius), width, Faded(c));
+}
+
+// A button's face: dark and see-through with a light rim, so that its white caption reads over
+// the bright sky and the dark ground alike.
+void TouchControls::Plate(eng::Gui& gui, const Rect& r) const {
+    gui.Fill(r, Faded(Color(0.06f, 0.07f, 0.08f, 0.42f)));
+    Frame(gui, r, std::max(1.0f, std::round(1.5f * Ui())), Faded(Color(1, 1, 1, 0.55f)));
 }
 
 void TouchControls::OnGUI() {
@@ -379,7 +389,7 @@ void TouchControls::OnGUI() {
     if (OnlyLeaving(gm)) {
         // The result screen: its "R" line names this button.
         const Rect r = BtnRect(kRestart);
-        gui.Fill(r, Faded(Color(1, 1, 1, 0.32f)));
+        Plate(gui, r);
         gui.TapTarget(r, BtnText(kRestart, gm), btnStyle);
         return;
     }
@@ -411,7 +421,7 @@ void TouchControls::OnGUI() {
 
     for (int i = 0; i < BtnCount(); ++i) {
         const Rect r = BtnRect(i);
-        gui.Fill(r, Faded(Color(1, 1, 1, 0.32f)));
+        Plate(gui, r);
         gui.TapTarget(r, BtnText(i, gm), btnStyle);
     }
     // Under the clock and the mode's objective line.

@@ -124,6 +124,7 @@ private:
     static bool OnlyLeaving(const GameManager* gm);
     void Gather();
     void Circle(eng::Gui& gui, eng::Vec2 center, float radius, eng::Color c) const;
+    void Plate(eng::Gui& gui, const eng::Rect& r) const;
     // The square Circle fills, as a frame `width` pixels thick.
     void Outline(eng::Gui& gui, eng::Vec2 center, float radius, float width, eng::Color c) const;
     void DrawDebug(eng::Gui& gui);
