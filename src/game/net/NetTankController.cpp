@@ -205,16 +205,20 @@ void NetTankController::SetRenderersEnabled(bool on) {
     for (eng::MeshRenderer* r : Object().GetAllInChildren<eng::MeshRenderer>(true)) r->SetEnabled(on);
 }
 
-bool NetTankController::CheckPose(const eng::NetPose& last, const eng::NetPose& next, float seconds) const {
+bool NetTankController::CheckPose(const eng::NetPose& last, const eng::NetPose& next, float seconds) {
     const Vec3 p = next.position;
     if (!Finite(p) || !Finite(next.rotation)) return false;
     const float edge = ArenaEdge + EdgeMargin;
     if (std::abs(p.x) > edge || std::abs(p.z) > edge) return false;
     const bool respawning = dead || netHp.Get() <= 0 || GetTime().Now() - respawnedAt <= RespawnGrace;
     if (respawning && Flat(p, SpawnPoint(OwnerClientId())) <= SpawnSlack) return true;
-    // A little slack for poses that arrive bunched together.
-    const float allowed = moveSpeed * SpeedTolerance * std::max(seconds, 0.05f) + 0.25f;
-    return Flat(p, last.position) <= allowed;
+    const float rate = moveSpeed * SpeedTolerance;
+    const float full = rate * PoseBudgetSeconds + 0.25f;  // a little slack for rounding
+    const float budget = poseBudget < 0 ? full : std::min(full, poseBudget + rate * std::max(seconds, 0.0f));
+    const float driven = Flat(p, last.position);
+    if (driven > budget) return false;
+    poseBudget = budget - driven;
+    return true;
 }
 
 bool NetTankController::RequestFire(Vec3 origin, Vec3 dir) { return CallServerRpc(kFireServerRpc, origin, dir); }

@@ -44,6 +44,7 @@ public:
     static constexpr float FireJitter = 0.1f;   // seconds a shot may come early (network jitter)
     static constexpr float MuzzleSlack = 4.0f;  // metres a shot's origin may lie from the muzzle
     static constexpr float SpeedTolerance = 1.1f;
+    static constexpr float PoseBudgetSeconds = 1.0f;
     static constexpr float SpawnSlack = 1.5f;  // metres around the spawn point for a respawn jump
     // Seconds after the server heals a tank in which its jump to the spawn point still passes:
     // the owner's respawn call can overtake its pose at the spawn point on the way.
@@ -98,8 +99,11 @@ public:
         int acceptedShots = 0;  // and what they let through
     };
     const Dropped& DroppedCalls() const { return dropped; }
-    // Server: whether an owner pose is acceptable (set as the transform's poseCheck).
-    bool CheckPose(const eng::NetPose& last, const eng::NetPose& next, float seconds) const;
+    // Server: whether an owner pose is acceptable (set as the transform's poseCheck); `seconds`
+    // since the last accepted one. The distance driven is paid from a budget that fills at top
+    // speed plus SpeedTolerance and holds at most PoseBudgetSeconds of it: poses that arrive
+    // late and bunched (a lost one between) pass, a flood of small steps gains nothing.
+    bool CheckPose(const eng::NetPose& last, const eng::NetPose& next, float seconds);
 
     // Owner: asks the server to fire (what the fire input does once the cooldown allows).
     bool RequestFire(eng::Vec3 origin, eng::Vec3 dir);
@@ -134,6 +138,7 @@ private:
     double lastServerShot = -999;
     double deathTime = 0;
     double respawnedAt = -999;  // server: when it last healed this tank
+    float poseBudget = -1;      // server: metres the owner may still drive (below 0: full)
     float hullYaw = 0;
     float curSpeed = 0, speedVel = 0;
     bool dead = false, respawnPending = false;

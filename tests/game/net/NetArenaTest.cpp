@@ -197,6 +197,17 @@ TEST_F(NetArena, ServerRefusesTeleportsAndCorrectsTheOwner) {
     const float v = onServer->moveSpeed;
     EXPECT_TRUE(onServer->CheckPose({Vec3(0), eng::Quat()}, {Vec3(0, 0, v), eng::Quat()}, 1));
     EXPECT_FALSE(onServer->CheckPose({Vec3(0), eng::Quat()}, {Vec3(0, 0, v * 1.2f), eng::Quat()}, 1));
+    // Late and bunched (a stall, a lost pose between): the time waited pays for the distance.
+    const Vec3 at = onServer->GetTransform().Position();
+    EXPECT_TRUE(onServer->CheckPose({at, eng::Quat()}, {at + Vec3(0.3f * v, 0, 0), eng::Quat()}, 0.4f));
+    EXPECT_TRUE(onServer->CheckPose({at, eng::Quat()}, {at + Vec3(0.1f * v, 0, 0), eng::Quat()}, 0));
+    // A flood of small steps does not add up to more than top speed: about 2 s of driving sent
+    // within 0.2 s is mostly refused.
+    int passed = 0;
+    for (int i = 0; i < 40; ++i)
+        passed += onServer->CheckPose({at, eng::Quat()}, {at + Vec3(0.05f * v, 0, 0), eng::Quat()}, 0.005f);
+    EXPECT_GT(passed, 0);
+    EXPECT_LT(passed, 40 * 3 / 4);
     // The one jump allowed: a dead tank back to its own spawn point.
     EXPECT_FALSE(onServer->CheckPose({Vec3(50, 0, 50), eng::Quat()}, {spawn, eng::Quat()}, 0.05f));
     onServer->ServerApplyDamage(5000, nullptr);
