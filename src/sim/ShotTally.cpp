@@ -11,7 +11,9 @@ using game::ShotResult;
 ShotTally::ShotTally(eng::Scene& scene, eng::SceneObject& shooterRoot)
     : events(scene.System<game::ShotEvents>()), shooter(&shooterRoot) {
     firedId = events.WatchFired([this](const game::ShotFired& shot) {
-        if (Mine(shot.shooter)) ++counts.shots;
+        if (!Mine(shot.shooter)) return;
+        ++counts.shots;
+        burstBurnt = !shot.flame;
     });
     hitId = events.WatchHits([this](const game::ShotHit& hit) { OnHit(hit); });
 }
@@ -37,7 +39,13 @@ void ShotTally::OnHit(const game::ShotHit& hit) {
         ++counts.moduleHits;
         counts.modulesBroken += hit.module->state == game::ModState::Broken;
     }
-    if (!hit.direct || hit.result == ShotResult::Flame) return;
+    if (hit.result == ShotResult::Flame) {
+        // A burst burns for many frames: the first of them that reaches an enemy is its hit.
+        counts.hits += !burstBurnt;
+        burstBurnt = true;
+        return;
+    }
+    if (!hit.direct) return;
     ++counts.hits;
     counts.penetrations += hit.result == ShotResult::Penetration;
     counts.ricochets += hit.result == ShotResult::Ricochet;

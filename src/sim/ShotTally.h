@@ -13,8 +13,9 @@ namespace sim {
 // What one tank's weapons did to the enemy in a battle, and the crew it lost to enemy fire. Hits
 // on wrecks count for nothing.
 struct ShotCounts {
-    int shots = 0;            // shells fired
-    int hits = 0;             // shells that struck a live enemy, whatever became of them
+    int shots = 0;            // shells fired, and bursts of a flamethrower's jet
+    int hits = 0;             // shells that struck a live enemy, whatever became of them, and
+                              // bursts that burnt one
     int penetrations = 0;
     int ricochets = 0;
     int nonPenetrations = 0;  // stopped by the gun mantlet or by reactive armour
@@ -45,6 +46,7 @@ private:
     eng::Ref<eng::SceneObject> shooter;
     game::ShotEvents::WatcherId firedId = 0, hitId = 0;
     ShotCounts counts;
+    bool burstBurnt = true;  // the jet's current burst has already burnt an enemy (or none is on)
 };
 
 }  // namespace sim

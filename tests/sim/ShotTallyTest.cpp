@@ -11,6 +11,7 @@
 #include "engine/app/Sim.h"
 #include "engine/core/Random.h"
 #include "game/flow/TankRegistry.h"
+#include "game/weapons/FlameJet.h"
 #include "game/weapons/Projectile.h"
 #include "sim/ShotTally.h"
 
@@ -201,6 +202,35 @@ TEST_F(ShotTallyTest, CrewKnockedOutByTheEnemyIsLostToTheTankItSatIn) {
     EXPECT_EQ(tallies.at(Who::Foe)->Counts().crewKnockedOut, lost);
     EXPECT_EQ(tallies.at(Who::Foe)->Counts().penetrations, 30);
     EXPECT_EQ(tallies.at(Who::Ally)->Counts().crewLost, 0);
+}
+
+TEST_F(ShotTallyTest, EachBurstOfAFlameJetIsAShotAndABurstThatBurnsIsAHit) {
+    // A jet from 10 m in front of a target: two bursts, one held for 2.5 s (three bursts by
+    // the second), and one short burst turned away from the target, at nothing.
+    TankFixture t = TankFixture::Make(scene(), Team::Enemy, {0, 1, 20}, 5000);
+    eng::SceneObject* m = scene().Create("Muzzle");
+    m->GetTransform().SetPositionAndRotation({0, 1.3f, 10}, eng::math::LookRotation({0, 0, 1}));
+    game::FlameJet jet;
+    const float dt = sim.FrameTime();
+    const auto hold = [&](double seconds, bool firing) {
+        for (int i = 0; i < static_cast<int>(seconds / dt + 0.5); ++i) {
+            jet.Run(scene(), &m->GetTransform(), shooters.at(Who::Me).root, Team::Player, 100, 40, firing, dt,
+                    scene().GetTime().Now());
+            sim.Step();
+        }
+    };
+    hold(2.5, true);
+    hold(0.5, false);
+    m->GetTransform().SetRotation(eng::math::LookRotation({1, 0, 0}));
+    hold(0.3, true);
+    hold(0.1, false);
+    const ShotCounts& c = tallies.at(Who::Me)->Counts();
+    EXPECT_EQ(c.shots, 4);
+    EXPECT_EQ(c.hits, 3);
+    EXPECT_EQ(c.penetrations, 0);
+    EXPECT_NEAR(c.damageDealt, 5000 - t.health->current, 1e-3);
+    EXPECT_NEAR(c.damageDealt, 250, 5);
+    EXPECT_EQ(tallies.at(Who::Ally)->Counts().shots, 0);
 }
 
 }  // namespace

@@ -46,11 +46,21 @@ void Autopilot::Start() {
         ai->minDepression = g->minDepression;
         ai->maxElevation = g->maxElevation;
         lastShot = g->lastFireTime;
+        if (g->flame) {
+            ai->mount = EnemyAI::Mount::Flame;
+            ai->flameRange = g->flameRange;
+            ai->flameDamage = g->flameDamage;
+        }
     } else if (ArtilleryController* a = arty.Get()) {
         ai->turret = a->turret;
         ai->gun = a->gun;
         ai->muzzle = a->muzzle;
         ai->projectileSpeed = a->directSpeed;
+        ai->minDepression = a->minDepression;
+        ai->maxElevation = a->maxElevation;
+        ai->mount = a->indirect ? EnemyAI::Mount::Artillery : EnemyAI::Mount::Casemate;
+        ai->arcSpeed = a->arcSpeed;
+        ai->splash = a->splash;
     }
     if (const auto* drive = Get<TankController>()) ai->moveSpeed = drive->maxForwardSpeed;
 }
@@ -68,7 +78,9 @@ void Autopilot::Update() {
     }
     const eng::Vec3 f = GetTransform().Forward();
     const float error = math::DeltaAngle(math::Heading(f.x, f.z), a.driveYaw);
-    cmd.steering = std::clamp(error * steerGain, -1.0f, 1.0f);
+    // A gun fixed in the hull is laid by steering: a firmer hand on the last few degrees.
+    const float gain = ai->HullLaysGun() ? laySteerGain : steerGain;
+    cmd.steering = std::clamp(error * gain, -1.0f, 1.0f);
     if (a.driveSpeed > 0.05f)
         cmd.throttle = std::clamp(std::cos(error * math::kDeg2Rad), 0.2f, 1.0f);
     else if (a.driveSpeed < -0.05f)
@@ -80,12 +92,22 @@ void Autopilot::Update() {
     cmd.aimElevation = a.aimElevation;
     cmd.fireHeld = a.fire;
     cmd.firePressed = a.fire;
+    WorkArtillerySight(cmd, a);
     // A new shot gets a new aim error, as on the computer tanks.
     const double shot = gun ? gun->lastFireTime : arty ? arty->lastFire : lastShot;
     if (shot != lastShot) {
         lastShot = shot;
         ai->NextAimError();
     }
+}
+
+void Autopilot::WorkArtillerySight(TankCommand& cmd, const EnemyAI::Advice& a) const {
+    const ArtilleryController* sight = arty.Get();
+    if (!sight || !sight->indirect) return;
+    // In the bird's-eye sight while the target is within the lob's reach, out of it to drive.
+    if (a.lob != sight->BirdsEye()) cmd.sightPressed = true;
+    cmd.aimPointSet = a.lob;
+    cmd.aimPoint = a.lobPoint;
 }
 
 }  // namespace game

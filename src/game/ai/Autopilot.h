@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/ai/EnemyAI.h"
 
 namespace eng {
 class SceneObject;
@@ -9,8 +10,8 @@ class SceneObject;
 
 namespace game {
 
-class EnemyAI;
 class TankCommands;
+struct TankCommand;
 class TurretController;
 class ArtilleryController;
 
@@ -22,6 +23,7 @@ class ArtilleryController;
 class Autopilot : public eng::Component {
 public:
     float steerGain = 1.0f / 30;  // steering per degree of hull heading error
+    float laySteerGain = 1.0f / 6;  // the same where the hull lays the gun
 
     // Puts the autopilot and its brain on a built tank (a TankCommands record too, if missing).
     static Autopilot* Install(eng::SceneObject& tank);
@@ -33,6 +35,10 @@ public:
     void Update() override;
 
 private:
+    // The artillery's bird's-eye sight: in it with the marker on the brain's lob point while the
+    // target is within reach, out of it otherwise.
+    void WorkArtillerySight(TankCommand& cmd, const EnemyAI::Advice& a) const;
+
     eng::Ref<EnemyAI> brain;
     eng::Ref<TankCommands> commands;
     eng::Ref<TurretController> gun;

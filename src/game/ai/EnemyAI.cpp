@@ -218,7 +218,8 @@ void EnemyAI::Unstick(Vec3 pos, float dist, float& wantYaw, float& speed) {
         checkTime = now;
         wantedTravel = 0;
     }
-    if (!noFire && dist <= fireRange * Weather::VisibilityMul()) {
+    // The artillery's lob needs no line of sight.
+    if (!noFire && mount != Mount::Artillery && dist <= fireRange * Weather::VisibilityMul()) {
         if (now >= nextSightCheck) {
             constexpr float kEvery = 0.5f;
             nextSightCheck = now + kEvery;
@@ -337,6 +338,7 @@ void EnemyAI::FixedUpdate() {
     float want = yaw;
     if (!immobile) {
         Steer(pos, dx, dz, dist, want, speed);
+        if (OwnMount()) SteerMount(dist, want, speed);
         if (difficulty != Difficulty::Easy) Unstick(pos, dist, want, speed);
         const float step = turnSpeed * dt;
         if (std::abs(math::DeltaAngle(yaw, want)) <= step)
@@ -376,6 +378,7 @@ void EnemyAI::Update() {
     if (!Active()) return;
     Health* t = target.Get();
     eng::SceneObject* tur = turret.Get();
+    if (!t) jet.Stop();
     if (!t || !tur) return;
     eng::Transform& tt = tur->GetTransform();
     const Vec3 tp = t->GetTransform().Position();
@@ -388,6 +391,10 @@ void EnemyAI::Update() {
     const float gunStep = gunPitchSpeed * (m ? m->GunMul() : 1.0f) * dt;
     eng::SceneObject* g = gun.Get();
 
+    if (OwnMount()) {
+        UpdateMount(tt, dx, dz, dt);
+        return;
+    }
     if (difficulty == Difficulty::Easy) {
         tt.SetRotation(math::RotateTowards(tt.Rotation(), math::Euler(0, math::Heading(dx, dz), 0), turretStep));
         if (g) {

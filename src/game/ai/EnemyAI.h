@@ -5,6 +5,7 @@
 #include "engine/math/Math.h"
 #include "game/ai/Difficulty.h"
 #include "game/tank/TankPhysics.h"
+#include "game/weapons/FlameJet.h"
 
 namespace eng {
 class RigidBody;
@@ -18,6 +19,7 @@ class Health;
 class TankAudio;
 class TankDamage;
 class TankModules;
+struct TankStats;
 
 // The brain of every computer tank of either side (its team is its Health's). Each physics step
 // it takes the nearest living tank of the other side as target (dropped when the player hides in
@@ -33,9 +35,19 @@ class TankModules;
 // its hit points, still firing. A fleeing quarry tires: after a sprint it trots slower than a
 // hunter drives, so a hunter who keeps after it runs it down. And from Normal on a tank that is
 // stuck, or parked without a line of fire, goes round to one side (no path finding beyond that). The level is read from the settings when the tank is made.
+//
+// From Normal on, too, a gun that is not in a turret is worked as its crew would work it (Mount):
+// a tank destroyer's gun is fixed in the hull, so the hull turns to lay it and stops turning
+// the turret pivot; an artillery tank stands off at range, turns the hull onto the solved launch
+// heading and lobs a high-explosive shell onto the target; a flamethrower closes in and burns
+// the target with its jet while it is in reach. At Easy every gun fires level shells from a
+// turret, as it always did.
 class EnemyAI : public eng::Component {
 public:
+    enum class Mount { Turret, Casemate, Artillery, Flame };
+
     Difficulty difficulty = Difficulty::Normal;
+    Mount mount = Mount::Turret;
     eng::Ref<eng::SceneObject> turret;
     eng::Ref<eng::SceneObject> gun;
     eng::Ref<eng::SceneObject> muzzle;
@@ -50,6 +62,10 @@ public:
         float aimYaw = 0;       // turret heading, degrees
         float aimElevation = 0; // gun angle above level, degrees
         bool fire = false;      // on target, in range, line clear
+        // Artillery: lob through the bird's-eye sight onto this ground point (else the gun
+        // is worked directly, or the target is out of the lob's reach).
+        bool lob = false;
+        eng::Vec3 lobPoint{0};
     };
     const Advice& GetAdvice() const { return advice; }
     // A shot has left: the next one gets a new aim error.
@@ -72,6 +88,13 @@ public:
     float steadyTime = 3;      // seconds a target stands still for the error to shrink to a fifth
     float retreatFraction = 0.3f;  // of the hit points, below which a Hard tank backs away
     float fleeMargin = 18;     // metres from the map edge a fleeing quarry keeps
+    // The mounts' own figures (Normal and Hard).
+    float arcSpeed = 45;     // artillery: muzzle speed of a lobbed shell, m/s
+    float splash = 3.5f;     // artillery: blast radius, m
+    float lobRange = 100;    // artillery: farthest lob in clear weather, m
+    float holdShare = 0.6f;  // artillery: of lobRange, the distance it stops closing in at
+    float flameRange = 40;   // flamethrower: reach of the jet, m
+    float flameDamage = 10;  // flamethrower: hit points per second
     // A fleeing quarry bolts only from a hunter within fleeRange and sprints at full speed for
     // breath seconds; out of breath it trots at tiredShare of its speed, and it gets its breath
     // back (recoverRate seconds per second) only while no hunter is that close.
@@ -123,11 +146,19 @@ public:
     bool Detouring() const;
     // The centre of a target: the middle of its collider's bounds, else its origin.
     static eng::Vec3 CentreOf(const Health& h);
+    // The catalogue entry's kind of gun and its figures.
+    void FitMount(const TankStats& stats);
+    // The mount's own rules are in force: above Easy, on a gun that is not a turret's.
+    bool OwnMount() const { return mount != Mount::Turret && difficulty != Difficulty::Easy; }
+    // Casemate and artillery: the gun traverses only with the hull.
+    bool HullLaysGun() const { return OwnMount() && mount != Mount::Flame; }
+    const FlameJet& Jet() const { return jet; }
 
     void OnCreate() override;
     void Start() override;
     void FixedUpdate() override;
     void Update() override;
+    void OnDisable() override;
 
 private:
     eng::Vec3 BodyPosition() const;
@@ -142,6 +173,21 @@ private:
     // heading (Steer's) aside by detourAngle at full speed.
     void Unstick(eng::Vec3 pos, float dist, float& wantYaw, float& speed);
     float TurnSlowdown(float wantYaw) const;
+    // The mounts (EnemyAIMounts.cpp): their steering on top of Steer's, and their frame of aiming
+    // and firing in place of the turret's.
+    void SteerMount(float dist, float& wantYaw, float& speed) const;
+    void UpdateMount(eng::Transform& turretT, float dx, float dz, float dt);
+    void UpdateCasemate(eng::Transform& turretT, float dist, float err, float turretStep, float gunStep);
+    void UpdateArtillery(eng::Transform& turretT, float dist, float err, float turretStep, float gunStep);
+    void UpdateFlame(eng::Transform& turretT, float dist, float err, float turretStep, float gunStep, float dt);
+    // Keeps a hull-fixed gun's pivot straight ahead.
+    void CentreTurret(eng::Transform& turretT, float turretStep) const;
+    // Steps the gun towards `elevation` (not on the autopilot's brain); true when laid.
+    bool LayGun(float elevation, float gunStep);
+    // The hull's heading is within `tolerance` of `heading` (degrees).
+    bool HullOn(float heading, float tolerance) const;
+    // Half the angle the target fills from `dist` metres, at least `least` degrees.
+    static float TargetArc(float dist, float halfWidth, float least);
 
     eng::Ref<Health> tracked;  // whose motion targetVelocity describes
     eng::Vec3 lastTargetPos{0};
@@ -157,6 +203,9 @@ private:
     double detourUntil = -1;
     float detourSide = 1;
     Advice advice;
+    bool mountYawSet = false;  // mountYaw holds the hull heading that lays a hull-fixed gun
+    float mountYaw = 0;
+    FlameJet jet;
 };
 
 }  // namespace game

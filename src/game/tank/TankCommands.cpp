@@ -36,6 +36,8 @@ void TankCommand::EndFrame() {
     next.aimSet = aimSet;
     next.aimYaw = aimYaw;
     next.aimElevation = aimElevation;
+    next.aimPointSet = aimPointSet;
+    next.aimPoint = aimPoint;
     *this = next;
 }
 

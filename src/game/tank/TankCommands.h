@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/math/Math.h"
 
 namespace eng {
 class Input;
@@ -22,6 +23,10 @@ struct TankCommand {
     bool aimSet = false;
     float aimYaw = 0;
     float aimElevation = 0;
+    // The same for the artillery's bird's-eye sight: the ground point its marker goes to, taken
+    // while aimPointSet is true; the marker's own limits still apply.
+    bool aimPointSet = false;
+    eng::Vec3 aimPoint{0};
     bool fireHeld = false;
     bool firePressed = false;   // fire went down this frame (magazine guns and the artillery gun)
     bool sightPressed = false;  // toggle the gun sight

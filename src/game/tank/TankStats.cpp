@@ -379,6 +379,7 @@ void TankStats::ApplyTo(eng::SceneObject& tank, int up) const {
         ai->turretTurnSpeed = turretTurnSpeed * TurretSpeedScale;
         ai->moveSpeed = v;
         ai->fireCooldown = reloadTime;
+        ai->FitMount(*this);
     }
     if (auto* audio = tank.Get<TankAudio>()) audio->maxSpeed = v;
     if (auto* health = tank.Get<Health>()) health->maxHealth = maxHealth;

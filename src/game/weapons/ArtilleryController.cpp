@@ -61,15 +61,19 @@ float ArtilleryController::ReloadSecondsLeft() const {
 }
 
 bool ArtilleryController::SolveBallistic(Vec3 start, Vec3 target, Vec3& vel) const {
+    return SolveLaunch(start, target, arcSpeed, vel);
+}
+
+bool ArtilleryController::SolveLaunch(Vec3 start, Vec3 target, float speed, Vec3& vel) {
     const float dx = target.x - start.x;
     const float dz = target.z - start.z;
     const float a = std::sqrt(dx * dx + dz * dz);
     const float dy = target.y - start.y;
     if (a < 0.3f) {
-        vel = math::kUp * arcSpeed;
+        vel = math::kUp * speed;
         return false;
     }
-    const float v = arcSpeed;
+    const float v = speed;
     const float v2 = v * v;
     const float d = v2 * v2 - G * (G * a * a + 2 * dy * v2);
     const float theta =
@@ -188,6 +192,7 @@ void ArtilleryController::UpdateSokol(const TankCommand& cmd) {
     f = SafeNormalized(f);
     const Vec3 r = math::Cross(math::kUp, f);
 
+    if (cmd.aimPointSet) aimPoint = cmd.aimPoint;
     aimPoint += aimSpeed * (r * cmd.lookX + f * cmd.lookY);
     aimPoint.x = math::Clamp(aimPoint.x, -kMarkerLimit, kMarkerLimit);
     aimPoint.z = math::Clamp(aimPoint.z, -kMarkerLimit, kMarkerLimit);
@@ -248,6 +253,7 @@ void ArtilleryController::DirectAim(const TankCommand& cmd) {
     const float dt = GetTime().DeltaTime();
     const bool scoped = directScoped && muzzle;
     const float rate = directScoped ? 0.5f : 1.0f;
+    if (cmd.aimSet) gunElevation = cmd.aimElevation;
     gunElevation = math::Clamp(gunElevation + cmd.lookY * lookSens * rate, -minDepression, maxElevation);
     if (gun) {
         eng::Transform& g = gun->GetTransform();

@@ -84,6 +84,8 @@ public:
     // short, and still counts as solved. False (straight up) when the target is within 0.3 m
     // horizontally.
     bool SolveBallistic(eng::Vec3 start, eng::Vec3 target, eng::Vec3& vel) const;
+    // The same for any muzzle speed (the computer's artillery aims with it too).
+    static bool SolveLaunch(eng::Vec3 start, eng::Vec3 target, float speed, eng::Vec3& vel);
     // Points of the flight from `start` at `vel` under `gravity`, every kArcStep seconds: it ends
     // after the first point from the fourth on at or below the terrain, beyond the map edge, or at
     // kArcMaxPoints.

@@ -37,6 +37,7 @@ struct ShotFired {
     Team team = Team::Player;
     ShellType shell = ShellType::AP;
     bool arc = false;  // an artillery gun's high-explosive arc shell
+    bool flame = false;  // not a shell: a burst of a flamethrower's jet
 };
 
 // What a weapon did to one enemy holder of hit points, told once the damage model has resolved

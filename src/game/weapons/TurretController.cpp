@@ -233,28 +233,8 @@ void TurretController::Launch(eng::SceneObject& from) {
 }
 
 void TurretController::FlameFire(bool firing) {
-    if (!flameJet) {
-        eng::SceneObject* jet = eng::CreatePrimitive(GetScene(), eng::PrimitiveType::Box, "FlameJet", false);
-        jet->Get<eng::MeshRenderer>()->SetMaterial(Mats::Emissive({1, 0.5f, 0.12f, 1}, 2.5f));
-        jet->SetActive(false);
-        flameJet = jet;
-    }
-    flameJet->SetActive(firing);
-    if (!firing || !muzzle) return;
-    const eng::Transform& m = muzzle->GetTransform();
-    const eng::Vec3 fwd = m.Forward();
-    eng::Transform& jt = flameJet->GetTransform();
-    jt.SetPositionAndRotation(m.Position() + fwd * (flameRange / 2), eng::math::LookRotation(fwd));
-    jt.SetLocalScale({1.8f, 1.8f, flameRange});
-
-    eng::RaycastHit hit;
-    if (!GetScene().System<eng::PhysicsWorld>().SphereCast(m.Position(), kFlameRadius, fwd, flameRange, hit))
-        return;
-    Health* h = hit.object ? hit.object->GetInParent<Health>() : nullptr;
-    if (!h || h->team == Team::Player || h->current <= 0) return;
-    ShotReport report(GetScene(), owner.Get(), Team::Player, *h, ShotResult::Flame);
-    h->TakeDamage(flameDamage * GetTime().DeltaTime());
-    report.Send();
+    flameJet.Run(GetScene(), muzzle ? &muzzle->GetTransform() : nullptr, owner.Get(), Team::Player, flameDamage,
+                 flameRange, firing, GetTime().DeltaTime(), Now());
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/weapons/FlameJet.h"
 #include "game/weapons/ShellInfo.h"
 
 namespace eng {
@@ -39,7 +40,7 @@ public:
     bool flame = false;
     float flameDamage = 0;  // hit points per second
     float flameRange = 40;
-    eng::Ref<eng::SceneObject> flameJet;
+    FlameJet flameJet;
     float turretTurnSpeed = 36;  // degrees per second
     float gunPitchSpeed = 16;    // degrees per second
     float minDepression = 5;
@@ -76,7 +77,7 @@ public:
     static constexpr float kCoolRate = 0.3f;     // heat per second
     static constexpr float kSpreadAtHeat = 4;    // degrees of spread at full heat
     static constexpr float kLockRange = 600;     // metres
-    static constexpr float kFlameRadius = 1.2f;  // metres
+    static constexpr float kFlameRadius = FlameJet::kRadius;  // metres
 
     bool IsSighting() const { return zoom01 >= sightThreshold; }
     float Zoom01() const { return zoom01; }

@@ -253,8 +253,8 @@ TEST_F(TurretControllerTest, FlameBurnsTheFirstEnemyInReachAndAFriendShieldsWhat
     HoldFire(sim, t, 1);
     sim.Step();
     EXPECT_NEAR(enemy.health->current, 900, 2);
-    ASSERT_TRUE(t->flameJet);
-    EXPECT_FALSE(t->flameJet->ActiveSelf()) << "hidden once fire is let go";
+    ASSERT_TRUE(t->flameJet.Visual());
+    EXPECT_FALSE(t->flameJet.Visual()->ActiveSelf()) << "hidden once fire is let go";
     EXPECT_EQ(t->lastFireTime, -999);
     sim.TapKey('c');
     EXPECT_EQ(t->Shell, ShellType::AP);
