@@ -111,6 +111,17 @@ bool ConvoyTruck::Cautious() const {
     return std::hypot(e.x - pos.x, e.z - pos.z) < cautionRange;
 }
 
+bool ConvoyTruck::WaitingForEscort() const {
+    if (difficulty == Difficulty::Easy) return false;
+    const GameManager* gm = GameManager::Instance();
+    const Health* player = gm ? gm->PlayerHealth() : nullptr;
+    if (!player || player->current <= 0) return false;
+    const eng::RigidBody* body = rb.Get();
+    const Vec3 pos = body ? body->Position() : GetTransform().Position();
+    const Vec3 p = player->GetTransform().Position();
+    return std::hypot(p.x - pos.x, p.z - pos.z) > escortRange;
+}
+
 void ConvoyTruck::FixedUpdate() {
     if (arrived || !GameManager::Instance() || !GameState::IsPlaying()) return;
     eng::RigidBody* body = rb.Get();
@@ -131,7 +142,7 @@ void ConvoyTruck::FixedUpdate() {
     body->SetVelocity(Vec3(0));
     body->SetAngularVelocity(Vec3(0));
     const TankPhysics::GroundStep g =
-        TankPhysics::FollowGround(GetScene(), body, pos, heading * ((cautious ? cautionShare : 1.0f) * speed * dt));
+        TankPhysics::FollowGround(GetScene(), body, pos, heading * ((WaitingForEscort() ? 0.0f : cautious ? cautionShare : 1.0f) * speed * dt));
     body->MovePosition(Vec3(g.position.x, g.hoverHeight, g.position.z));
     const float yaw = math::Heading(heading.x, heading.z);
     body->MoveRotation(

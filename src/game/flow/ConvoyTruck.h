@@ -21,12 +21,14 @@ namespace game {
 //
 // From Normal on the driver goes carefully past the enemy: while a living enemy tank is within
 // cautionRange it drives at cautionShare of its speed, long enough under fire for the enemy to
-// destroy it unless the escort draws the fire or clears the way. On Easy it keeps its speed.
+// destroy it unless the escort draws the fire or clears the way; and it waits for the player's
+// tank whenever that is more than escortRange away. On Easy it keeps its speed and goes alone.
 class ConvoyTruck : public eng::Component {
 public:
     Difficulty difficulty = Difficulty::Normal;  // read from the settings when made
     float cautionRange = 30;   // metres
-    float cautionShare = 0.4f;  // of the speed while an enemy tank is that close
+    float cautionShare = 0.7f;  // of the speed while an enemy tank is that close
+    float escortRange = 35;     // metres: farther from the player's tank than this it waits
     eng::Vec3 destination{0};
     float speed = 4.2f;  // m/s
     float arriveRadius = 7;
@@ -50,6 +52,8 @@ public:
     eng::Vec3 Avoid(eng::Vec3 desired);
     // Whether the driver slows down this step: an enemy tank within cautionRange (never on Easy).
     bool Cautious() const;
+    // Whether it waits for the player's tank (farther than escortRange; never on Easy).
+    bool WaitingForEscort() const;
 
     void OnCreate() override;
     void FixedUpdate() override;

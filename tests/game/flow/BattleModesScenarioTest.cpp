@@ -360,7 +360,11 @@ TEST_F(BattleModes, KillingEveryEnemyInCaptureFlagWins150) {
 }
 
 TEST_F(BattleModes, ConvoyArrivesOnItsOwn) {
+    // On Easy the truck goes alone, whatever its escort does.
+    GameBootstrap::Boot(sim.GetScene());
+    SettingsData::AIDifficulty = Difficulty::Easy;
     GameManager& gm = Battle(GameMode::Convoy);
+    SettingsData::AIDifficulty = Difficulty::Normal;
     eng::SceneObject* truckObj = sim.GetScene().FindObject("ConvoyTruck");
     ASSERT_NE(truckObj, nullptr);
     ConvoyTruck* truck = truckObj->Get<ConvoyTruck>();
@@ -380,6 +384,28 @@ TEST_F(BattleModes, ConvoyArrivesOnItsOwn) {
     EXPECT_EQ(Paid(), 300);
     const Vec3 p = truckObj->GetTransform().Position();
     EXPECT_LT(std::hypot(p.x - 0, p.z - 55), 7.2f);
+}
+
+TEST_F(BattleModes, FromNormalOnTheTruckWaitsForThePlayersTank) {
+    GameManager& gm = Battle(GameMode::Convoy);
+    for (Health* h : Side(Team::Enemy)) Place(h, h->GetTransform().Position().x, 80);
+    Tough(gm.PlayerHealth());
+    eng::SceneObject* truck = sim.GetScene().FindObject("ConvoyTruck");
+    const auto z = [&] { return truck->GetTransform().Position().z; };
+    const float z0 = z();
+    sim.StepSeconds(2);
+    EXPECT_GT(z(), z0 + 5) << "it drives off with the player beside it";
+    // The player's tank stays behind: 60 m off, the truck waits for it.
+    eng::Transform& player = *gm.PlayerTransform();
+    player.SetPosition(Vec3(60, MapBuilder::Height(60, z()) + 0.5f, z()));
+    sim.StepSeconds(0.2);
+    const float waited = z();
+    sim.StepSeconds(3);
+    EXPECT_NEAR(z(), waited, 0.01f) << "it waits";
+    const Vec3 t = truck->GetTransform().Position();
+    player.SetPosition(Vec3(t.x + 6, MapBuilder::Height(t.x + 6, t.z) + 0.5f, t.z));
+    sim.StepSeconds(2);
+    EXPECT_GT(z(), waited + 5) << "and goes on once the player is back";
 }
 
 TEST_F(BattleModes, FromNormalOnTheConvoysEscortStartsBesideTheTruck) {

@@ -120,7 +120,7 @@ TEST_F(ConvoyTruckTest, FromNormalOnItSlowsDownWhileAnEnemyTankIsWithinThirtyMet
         float speed;   // m/s the truck makes
     };
     const Case cases[] = {
-        {Difficulty::Easy, 12, 4.2f},   {Difficulty::Normal, 12, 1.68f}, {Difficulty::Hard, 12, 1.68f},
+        {Difficulty::Easy, 12, 4.2f},   {Difficulty::Normal, 12, 2.94f}, {Difficulty::Hard, 12, 2.94f},
         {Difficulty::Normal, 40, 4.2f},  // out of reach: full speed
     };
     for (const Case& c : cases) {
