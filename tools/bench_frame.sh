@@ -65,10 +65,15 @@ report() {  # bin, tag, fps...
   shift 2
   echo "== $bin: median fps $(printf '%s\n' "$@" | median)  (runs: $*)"
   ls "$work/$tag"-stats*.jsonl >/dev/null 2>&1 || return 0
-  # The first seconds of every run are start-up and the hangar; the last is cut short.
+  # The seconds that hold the first WARM frames (start-up, the battle's first frames) are left
+  # out, and so is the last, cut short.
   local all="$work/$tag-all.jsonl"
   : >"$all"
-  for f in "$work/$tag"-stats*.jsonl; do tail -n +6 "$f" | head -n -1 >>"$all" || true; done
+  for f in "$work/$tag"-stats*.jsonl; do
+    awk -v warm="$WARM" '{ match($0, /"fps":[0-9.]+/); f = substr($0, RSTART + 6, RLENGTH - 6) + 0;
+      if (seen >= warm) kept[n++] = $0; seen += f }
+      END { for (i = 0; i < n - 1; i++) print kept[i] }' "$f" >>"$all"
+  done
   for k in update_ms prepare_ms submit_ms frame_ms draw_calls triangles components; do
     printf '   median %-11s %s\n' "$k" "$(field "$k" <"$all" | median)"
   done

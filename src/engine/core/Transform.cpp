@@ -17,8 +17,6 @@ void Transform::MarkDirty() {
     for (Transform* c : children) c->MarkDirty();
 }
 
-uint64_t Transform::Version() const { return version; }
-
 void Transform::Update() const {
     if (!dirty) return;
     const Mat4 local = math::TRS(localPosition, localRotation, localScale);

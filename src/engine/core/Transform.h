@@ -69,7 +69,7 @@ public:
 
     // Bumped on every change of this transform or one of its ancestors; lets systems such as
     // physics and rendering notice movement cheaply.
-    uint64_t Version() const;
+    uint64_t Version() const { return version; }
     // Bumped whenever any transform of the process changes: a system whose last look at the
     // transforms is newer than this has nothing to re-read.
     static uint64_t ChangeCount() { return changeCount; }

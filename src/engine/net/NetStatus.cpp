@@ -48,6 +48,7 @@ StatusQuery::~StatusQuery() = default;
 bool StatusQuery::Send(const std::string& host, uint16_t port, float timeoutSeconds) {
     state = State::Failed;
     result = {};
+    nameNotFound = false;
     if (!socket) {
         auto s = std::make_unique<Socket>();
         if (!net::AcquireEnet()) return false;
@@ -111,7 +112,8 @@ StatusQuery::State StatusQuery::Poll() {
             knownName = lookup.Name();
             knownAt = now;
         }
-        if (looked != NameLookup::State::Found || !Transmit()) {
+        nameNotFound = looked != NameLookup::State::Found;
+        if (nameNotFound || !Transmit()) {
             state = State::Failed;
             return state;
         }

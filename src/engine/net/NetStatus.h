@@ -64,6 +64,8 @@ public:
     // Failed when the name did not resolve or the query could not be sent.
     State Poll();
     State GetState() const { return state; }
+    // Failed because the host name was not found.
+    bool NameNotFound() const { return nameNotFound; }
     const ServerStatus& Result() const { return result; }
 
 private:
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<Socket> socket;
     NameLookup lookup;
     bool looking = false;   // the query waits for `lookup`
+    bool nameNotFound = false;
     std::string knownName;  // the last name found, its address and when
     uint32_t knownHost = 0;
     std::chrono::steady_clock::time_point knownAt;

@@ -206,6 +206,7 @@ bool NetworkManager::StartServer(const std::string& bind, uint16_t requestedPort
 bool NetworkManager::StartClient(const std::string& hostName, uint16_t serverPort) {
     if (mode != Mode::Off) Shutdown(false);
     lastError.clear();
+    addressNotFound = false;
     refusal = RefuseReason::None;
     refusalText.clear();
     if (!impl->enet && !(impl->enet = net::AcquireEnet())) {
@@ -261,6 +262,7 @@ bool NetworkManager::Impl::FinishLookup(NetworkManager& m) {
     resolving = false;
     if (state == NameLookup::State::Found && Connect(m, lookup.Address(), m.port)) return true;
     if (state != NameLookup::State::Found) {
+        m.addressNotFound = true;
         m.lastError = fmt::format("server address \"{}\" does not resolve", lookup.Name());
         Log::Error("net: {}", m.lastError);
     }

@@ -102,6 +102,8 @@ public:
     net::RefuseReason RefusalReason() const { return refusal; }
     const std::string& RefusalText() const { return refusalText; }
     const std::string& LastError() const { return lastError; }
+    // Client: the last attempt ended because the server's host name was not found.
+    bool AddressNotFound() const { return addressNotFound; }
     // 0 on the server, this client's id once connected.
     ClientId LocalClientId() const { return localId; }
     uint16_t Port() const { return port; }
@@ -154,6 +156,7 @@ private:
     net::RefuseReason refusal = net::RefuseReason::None;
     std::string refusalText;
     std::string lastError;
+    bool addressNotFound = false;
     ClientId localId = kServerId;
     uint16_t port = 0;
     int maxClients = 0;

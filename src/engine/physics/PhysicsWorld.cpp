@@ -106,6 +106,27 @@ static bool UsableScale(Vec3 s) {
     return Finite(s) && std::abs(s.x) > 1e-6f && std::abs(s.y) > 1e-6f && std::abs(s.z) > 1e-6f;
 }
 
+void physics_detail::BulletWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+        auto* tag = static_cast<ObjectTag*>(o->getUserPointer());
+        ColliderEntry* c = tag ? tag->collider : nullptr;
+        btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        if (!c || c->object.get() != o || !proxy || o->getInternalType() != btCollisionObject::CO_COLLISION_OBJECT) {
+            updateSingleAabb(o);
+            continue;
+        }
+        if (c->boxCurrent) {
+            const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+            m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
+        } else {
+            updateSingleAabb(o);
+            c->boxCurrent = true;
+        }
+    }
+}
+
 void PhysicsWorld::Impl::Sync() {
     if (Transform::ChangeCount() == syncedChanges) return;
     for (size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
@@ -135,7 +156,9 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
         }
     }
     if (!b.compound) return;
-    const btTransform inverse = b.body->getWorldTransform().inverse();
+    // Most steps no part of a body moved on its own: the inverse is made at the first that did.
+    btTransform inverse;
+    bool haveInverse = false;
     bool childMoved = false, rebuild = false;
     std::vector<ColliderEntry*> moved;
     for (ColliderEntry* m : b.members) {
@@ -151,6 +174,10 @@ void PhysicsWorld::Impl::SyncBody(BodyEntry& b) {
         if (glm::any(glm::greaterThan(glm::abs(scale - m->builtScale), Vec3(1e-6f)))) {
             rebuild = true;
             continue;
+        }
+        if (!haveInverse) {
+            inverse = b.body->getWorldTransform().inverse();
+            haveInverse = true;
         }
         const btTransform local = inverse * ColliderWorld(*m);
         if (!(local.getOrigin() - m->childLocal.getOrigin()).fuzzyZero() ||
@@ -200,6 +227,7 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderEntry& c) {
     WakeAround(*c.object);
     c.object->setWorldTransform(t);
     world.updateSingleAabb(c.object.get());
+    c.boxCurrent = true;
     WakeAround(*c.object);
 }
 
@@ -302,6 +330,7 @@ void PhysicsWorld::Impl::Attach(ColliderEntry& c) {
         return;
     }
     c.object = std::make_unique<btCollisionObject>();
+    c.boxCurrent = false;  // the box made on adding lacks the contact margin Bullet's update adds
     c.object->setCollisionShape(c.shape);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.collider->IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;

@@ -42,7 +42,11 @@ std::string NetArenaHud::StatusText() {
         case State::Refused:
             return Loc::T("Сервер отклонил подключение: ", "The server refused the connection: ", "服务器拒绝连接: ") +
                    ReasonText(m->RefusalReason());
-        case State::Lost: break;
+        case State::Lost:
+            if (m->AddressNotFound())
+                return Loc::T("Нет связи с сервером: адрес не найден",
+                              "No connection to the server: address not found", "未连接到服务器: 找不到地址");
+            break;
     }
     return Loc::T("Нет связи с сервером", "No connection to the server", "未连接到服务器");
 }

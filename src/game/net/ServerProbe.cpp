@@ -26,6 +26,10 @@ void ServerProbe::Poll(const std::string& text, double now) {
                 misses = 0;
                 break;
             default:
+                if (query.NameNotFound()) {
+                    reach = Reach::NotFound;
+                    break;
+                }
                 // A server that answered a moment ago keeps its line through one lost datagram.
                 if (++misses == 1 && reach == Reach::Up) {
                     asking = false;
@@ -55,6 +59,8 @@ std::string ServerProbe::Text() const {
             return Loc::T("Сервер: проверка…", "Server: checking…", "服务器: 检查中…");
         case Reach::Down:
             return Loc::T("Сервер недоступен", "Server unreachable", "服务器不可用");
+        case Reach::NotFound:
+            return Loc::T("Адрес сервера не найден", "Server address not found", "找不到服务器地址");
         case Reach::OtherVersion:
             return Loc::T("Сервер: другая версия игры", "Server: another game version",
                           "服务器: 游戏版本不同");

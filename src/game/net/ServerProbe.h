@@ -13,7 +13,7 @@ namespace game {
 // Never blocks: call Poll once a frame.
 class ServerProbe {
 public:
-    enum class Reach { Unknown, Up, Down, OtherVersion };
+    enum class Reach { Unknown, Up, Down, NotFound, OtherVersion };  // NotFound: no such host name
 
     // The hangar asks only while this is on. The unit tests turn it off for every screen they
     // boot (they never talk to a fixed port) and on for the few that point it at a test server.

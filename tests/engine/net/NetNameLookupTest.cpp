@@ -31,6 +31,7 @@ TEST(NetNameLookup, AClientConnectsByNameAndAnUnknownNameEndsLost) {
         {&server, &client}, [&] { return client.net->GetClientState() != State::Connecting; }, 20));
     EXPECT_EQ(client.net->GetClientState(), State::Lost);
     EXPECT_NE(client.net->LastError().find("does not resolve"), std::string::npos) << client.net->LastError();
+    EXPECT_TRUE(client.net->AddressNotFound());
     ASSERT_FALSE(client.events.empty());
     EXPECT_EQ(client.events.back().kind, NetEvent::Kind::Disconnected);
 
@@ -41,6 +42,7 @@ TEST(NetNameLookup, AClientConnectsByNameAndAnUnknownNameEndsLost) {
     Pump({&server, &client}, 5);
     EXPECT_EQ(client.net->GetMode(), NetworkManager::Mode::Off);
     ASSERT_TRUE(Join(client, server));
+    EXPECT_FALSE(client.net->AddressNotFound());
 }
 
 }  // namespace

@@ -138,5 +138,25 @@ TEST_F(NetReconnect, TheReconnectButtonBringsThePlayerBackOnceTheServerIsUp) {
     EXPECT_TRUE(probe.Find(testing::Record::Kind::Button, "Переподключиться") == nullptr);
 }
 
+class NetArenaAddress : public testing::TempPrefs {};
+
+TEST_F(NetArenaAddress, AServerNameThatIsNotFoundIsSaidSoAndTheFramesGoOn) {
+    NetGame::ServerIp = "no-such-arena.invalid";
+    NetGame::ServerPort = NetGame::Port;
+    NetGame::Active = true;
+    eng::Sim sim;
+    sim.GetScene().OnLoaded(GameBootstrap::Boot);
+    sim.Step(2);
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (NetArenaHud::StatusText() == "Подключение…" && Clock::now() < until) {
+        sim.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(NetArenaHud::StatusText(), "Нет связи с сервером: адрес не найден");
+    NetGame::LeaveToHangar(sim.GetScene());
+    sim.Step(2);
+    NetGame::ServerIp = NetGame::DefaultServerIp;
+}
+
 }  // namespace
 }  // namespace game

@@ -98,12 +98,13 @@ TEST_F(ServerProbeTest, AHostNameIsLookedUpOffTheFrameAndANewAddressAsksAtOnce) 
     ASSERT_TRUE(ProbeUntil(probe, byName, {&server}, [&] { return probe.GetReach() == Reach::Up; }));
     EXPECT_EQ(probe.Last().maxPlayers, 16);
 
-    // Another address forgets the old answer at once; a name that does not exist is unreachable.
+    // Another address forgets the old answer at once; a name that does not exist is said to be so.
     const std::string nowhere = "no-such-arena.invalid:" + std::to_string(server.net->Port());
     probe.Poll(nowhere, Now());
     EXPECT_EQ(probe.GetReach(), Reach::Unknown);
     ASSERT_TRUE(ProbeUntil(
-        probe, nowhere, {&server}, [&] { return probe.GetReach() == Reach::Down; }, 10));
+        probe, nowhere, {&server}, [&] { return probe.GetReach() == Reach::NotFound; }, 20));
+    EXPECT_EQ(probe.Text(), "Адрес сервера не найден");
 
     // A server of another game version says so rather than showing players it would refuse.
     server.net->Shutdown(false);

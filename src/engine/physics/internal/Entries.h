@@ -58,6 +58,7 @@ struct ColliderEntry {
     uint64_t version = ~0ull;
     Vec3 builtScale{0};
     bool inWorld = false;
+    bool boxCurrent = false;  // a standalone object's broadphase box is the one its pose gives
 
     bool Standalone() const { return object != nullptr; }
 };

@@ -15,6 +15,21 @@
 
 namespace eng {
 
+namespace physics_detail {
+
+// Bullet's world with a cheaper box pass. Each step Bullet recomputes the box of every object,
+// though a standalone object (a static collider, a trigger) moves only when Sync moves it, and
+// Sync refreshes its box there and then. For those the broadphase is handed the box it already
+// holds: the same call with the same values as Bullet's own, without recomputing the shape's
+// bounds. Every other object goes through Bullet's update unchanged, in the same order.
+class BulletWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+};
+
+}  // namespace physics_detail
+
 struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     explicit Impl(PhysicsWorld& owner);
     ~Impl() override;
@@ -53,7 +68,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    physics_detail::BulletWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<physics_detail::ColliderEntry>> colliders;
     std::vector<std::unique_ptr<physics_detail::BodyEntry>> bodies;
