@@ -129,9 +129,12 @@ public:
         btVector3 centre;
         btScalar radius;
         cast.m_convexShape->getBoundingSphere(centre, radius);
+        float extent = centre.length() + radius;
+        // A sphere's box-made bound is 1.7 times its radius; its own radius is the exact reach.
+        if (cast.m_convexShape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+            extent = static_cast<const btSphereShape*>(cast.m_convexShape)->getRadius();
         constexpr float kSafety = 0.1f;  // metres, far above any rounding
-        reach = centre.length() + radius + cast.m_triangleCollisionMargin +
-                std::max(btScalar(0), cast.m_allowedPenetration) + kSafety;
+        reach = extent + cast.m_triangleCollisionMargin + std::max(btScalar(0), cast.m_allowedPenetration) + kSafety;
     }
     void processTriangle(btVector3* t, int partId, int triangleIndex) override {
         btVector3 lo = t[0], hi = t[0];

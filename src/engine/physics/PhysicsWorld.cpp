@@ -255,15 +255,28 @@ void PhysicsWorld::Impl::ApplyIgnores() {
         if (e->object) return e->object.get();
         return e->body ? e->body->body.get() : nullptr;
     };
+    // Pairs go in the order their colliders joined the world, not by address: each removal
+    // reorders Bullet's pair list, whose order feeds the solver, so an order taken from where the
+    // allocator put things would let the same battle play out differently from run to run.
+    struct Ignore {
+        size_t first, second;
+        btCollisionObject *a, *b;
+    };
+    std::vector<Ignore> order;
     for (const auto& [a, b] : ignored) {
         btCollisionObject* oa = holder(a);
         btCollisionObject* ob = holder(b);
         if (!oa || !ob || oa == ob) continue;
-        const btCollisionObject* lo = std::min(oa, ob);
-        const btCollisionObject* hi = std::max(oa, ob);
-        ignoredObjects.insert({lo, hi});
-        if (oa->getBroadphaseHandle() && ob->getBroadphaseHandle())
-            world.getPairCache()->removeOverlappingPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle(),
+        const size_t ia = a->entry->index, ib = b->entry->index;
+        order.push_back({std::min(ia, ib), std::max(ia, ib), oa, ob});
+    }
+    std::sort(order.begin(), order.end(), [](const Ignore& x, const Ignore& y) {
+        return x.first != y.first ? x.first < y.first : x.second < y.second;
+    });
+    for (const Ignore& i : order) {
+        ignoredObjects.insert({std::min(i.a, i.b), std::max(i.a, i.b)});
+        if (i.a->getBroadphaseHandle() && i.b->getBroadphaseHandle())
+            world.getPairCache()->removeOverlappingPair(i.a->getBroadphaseHandle(), i.b->getBroadphaseHandle(),
                                                         &dispatcher);
     }
 }
