@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "../game/net/ArenaLoop.h"
-#include "GameWindow.h"
+#include "ArenaWindow.h"
 #include "engine/input/Input.h"
 #include "game/net/NetGame.h"
 #include "game/net/NetTankController.h"
@@ -18,9 +17,9 @@ namespace {
 
 constexpr int kW = 1280, kH = 720;
 
-class NetArenaScreenshot : public e2e::GameWindowTest {
+class NetArenaScreenshot : public e2e::ArenaWindowTest {
 protected:
-    NetArenaScreenshot() : GameWindowTest(kW, kH, "arena") {}
+    NetArenaScreenshot() : ArenaWindowTest(kW, kH, "arena") {}
 
     void Shoot(const std::string& name) {
         const char* env = ::getenv("BRONYA_SCREENSHOT_DIR");
@@ -31,37 +30,14 @@ protected:
     const uint8_t* Pixel(int x, int y) const {
         return &platform->LastFrame()[(static_cast<size_t>(kH - 1 - y) * kW + x) * 4];
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            sim->Step();
-            server.sim.Step();
-            other.sim.Step();
-        }
-    }
-    NetTankController* Own() {
-        for (NetTankController* t : sim->GetScene().FindAll<NetTankController>())
-            if (t->IsSpawned() && t->IsOwner()) return t;
-        return nullptr;
-    }
-
-    arenatest::ArenaPeer server{true};
-    arenatest::ArenaPeer other{false};
 };
 
 TEST_F(NetArenaScreenshot, TwoTanksSightScoreboardAndPauseMenu) {
-    ASSERT_TRUE(server.net->StartServer("127.0.0.1", 0, 8));
     GarageData::PlayerName = "Соперник";
-    ASSERT_TRUE(other.net->StartClient("127.0.0.1", server.net->Port()));
-    ASSERT_TRUE(arenatest::PumpUntil({&server, &other}, [&] { return other.Own() != nullptr; }));
+    ASSERT_TRUE(StartServerAndOther());
     GarageData::PlayerName = "Командир";
-
+    ASSERT_TRUE(JoinFromWindow());
     eng::Scene& scene = sim->GetScene();
-    scene.OnLoaded(GameBootstrap::Boot);
-    NetGame::ServerIp = "127.0.0.1";
-    NetGame::ServerPort = server.net->Port();
-    NetGame::RequestClient(scene);
-    for (int i = 0; i < 600 && !(Own() && other.TankOf(2)); ++i) Frames(1);
-    ASSERT_TRUE(Own());
     GarageData::PlayerName = "Игрок";
     Frames(90);  // the camera settles behind the tank; names arrive
     Shoot("two-tanks");

@@ -7,8 +7,7 @@
 #include <filesystem>
 
 #include "../game/GuiProbe.h"
-#include "../game/net/ArenaLoop.h"
-#include "GameWindow.h"
+#include "ArenaWindow.h"
 #include "game/hud/DamagePopup.h"
 #include "game/net/NetGame.h"
 #include "game/net/NetTankController.h"
@@ -18,42 +17,15 @@ namespace {
 
 constexpr int kW = 1280, kH = 720;
 
-class NetHitNumbersScreenshot : public e2e::GameWindowTest {
+class NetHitNumbersScreenshot : public e2e::ArenaWindowTest {
 protected:
-    NetHitNumbersScreenshot() : GameWindowTest(kW, kH, "arenahits") {}
-    void TearDown() override {
-        if (NetGame::Active) NetGame::LeaveToHangar(sim->GetScene());
-        Frames(2);
-        GameWindowTest::TearDown();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            sim->Step();
-            server.sim.Step();
-            other.sim.Step();
-        }
-    }
-    NetTankController* Own() {
-        for (NetTankController* t : sim->GetScene().FindAll<NetTankController>())
-            if (t->IsSpawned() && t->IsOwner()) return t;
-        return nullptr;
-    }
-
-    arenatest::ArenaPeer server{true};
-    arenatest::ArenaPeer other{false};
+    NetHitNumbersScreenshot() : ArenaWindowTest(kW, kH, "arenahits") {}
 };
 
 TEST_F(NetHitNumbersScreenshot, TheDamageOfAHitRisesOverTheTankHit) {
-    ASSERT_TRUE(server.net->StartServer("127.0.0.1", 0, 8));
-    ASSERT_TRUE(other.net->StartClient("127.0.0.1", server.net->Port()));
-    ASSERT_TRUE(arenatest::PumpUntil({&server, &other}, [&] { return other.Own() != nullptr; }));
+    ASSERT_TRUE(StartServerAndOther());
+    ASSERT_TRUE(JoinFromWindow());
     eng::Scene& scene = sim->GetScene();
-    scene.OnLoaded(GameBootstrap::Boot);
-    NetGame::ServerIp = "127.0.0.1";
-    NetGame::ServerPort = server.net->Port();
-    NetGame::RequestClient(scene);
-    for (int i = 0; i < 600 && !(Own() && other.TankOf(2)); ++i) Frames(1);
-    ASSERT_TRUE(Own());
     NetTankController* target = nullptr;
     for (NetTankController* t : scene.FindAll<NetTankController>())
         if (t->IsSpawned() && !t->IsOwner()) target = t;
