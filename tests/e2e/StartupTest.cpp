@@ -89,7 +89,7 @@ pid_t StartRunningGame(const fs::path& dir) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const std::string data = dir.string();
-        ::freopen((dir / "game.log").c_str(), "w", stderr);
+        if (!::freopen((dir / "game.log").c_str(), "w", stderr)) ::_exit(126);
         ::execl(BRONYA_GAME_EXE, BRONYA_GAME_EXE, "--headless", "--data-dir", data.c_str(), nullptr);
         ::_exit(127);
     }

@@ -135,7 +135,9 @@ TEST_F(ShotTallyTest, EachOutcomeCountsForTheTankThatFired) {
         }
         const Marks m = MarksOf(t, std::max(c.hp, 0.0f));
         EXPECT_NEAR(m.lost, c.lost, 1e-3);
-        if (c.modules >= 0) EXPECT_EQ(m.moduleHits, c.modules);
+        if (c.modules >= 0) {
+            EXPECT_EQ(m.moduleHits, c.modules);
+        }
 
         ShotCounts& w = want[c.shooter];
         ++w.shots;

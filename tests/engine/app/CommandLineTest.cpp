@@ -176,7 +176,9 @@ TEST(CommandLine, BotModeIsOptionalAndNeedsAServer) {
     for (const Case& c : cases) {
         const auto r = ParseAppOptions(c.args);
         EXPECT_EQ(r.ok, c.ok) << testing::PrintToString(c.args) << ": " << r.error;
-        if (r.ok) EXPECT_EQ(r.options.bot, c.bot) << testing::PrintToString(c.args);
+        if (r.ok) {
+            EXPECT_EQ(r.options.bot, c.bot) << testing::PrintToString(c.args);
+        }
     }
     EXPECT_NE(ParseAppOptions({"--headless", "--bot"}).error.find("--server"), std::string::npos);
 }

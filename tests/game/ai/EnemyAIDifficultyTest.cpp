@@ -279,7 +279,7 @@ TEST_F(EnemyAIDifficulty, AHunterStalksAQuarryFromJustOutsideItsFlightRange) {
 TEST_F(EnemyAIDifficulty, ARestingQuarryGetsItsBreathBackOnlyWithNoHunterClose) {
     EnemyAI* ai = Enemy(Difficulty::Normal, {0, 0.5f, 0}, TankStats::X47);
     ai->noFire = true;
-    TankFixture hunter = Target({0, 0.6f, 60});
+    [[maybe_unused]] TankFixture hunter = Target({0, 0.6f, 60});
     sim.Step();
     ai->breath = 0;
     sim.Step(200);  // 4 s

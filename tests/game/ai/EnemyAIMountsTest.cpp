@@ -176,7 +176,7 @@ TEST(EnemyAIMountsEasy, AtEasyEveryGunIsATurretFiringLevelShells) {
     eng::SceneObject* ft = SceneFactory::BuildAITank(sim.GetScene(), {-20, 0.8f, 0}, Team::Player, TankStats::FLAME_2, 0, "B");
     EXPECT_EQ(td->Get<EnemyAI>()->mount, EnemyAI::Mount::Casemate);
     EXPECT_FALSE(td->Get<EnemyAI>()->OwnMount());
-    TankFixture enemy = TankFixture::Make(sim.GetScene(), Team::Enemy, {10, 0.6f, 0}, 1e6f);
+    [[maybe_unused]] TankFixture enemy = TankFixture::Make(sim.GetScene(), Team::Enemy, {10, 0.6f, 0}, 1e6f);
     int shells = 0, bursts = 0;
     sim.GetScene().System<ShotEvents>().WatchFired([&](const ShotFired& s) {
         if (s.shooter == ft) (s.flame ? bursts : shells)++;

@@ -132,7 +132,9 @@ TEST_F(NetReconnect, TheReconnectButtonBringsThePlayerBackOnceTheServerIsUp) {
 
     ASSERT_TRUE(server.net->StartServer("127.0.0.1", port, 8));
     ASSERT_TRUE(Until([] { return NetArenaHud::StatusText() != "Подключение…"; }, 12));
-    if (!NetGame::Transport()->IsConnected()) ASSERT_TRUE(probe.Press("Переподключиться"));
+    if (!NetGame::Transport()->IsConnected()) {
+        ASSERT_TRUE(probe.Press("Переподключиться"));
+    }
     ASSERT_TRUE(Spawned());
     EXPECT_TRUE(NetArenaHud::StatusText().empty());
     EXPECT_TRUE(probe.Find(testing::Record::Kind::Button, "Переподключиться") == nullptr);
