@@ -13,6 +13,10 @@
 
 namespace eng {
 
+namespace physics_detail {
+thread_local const btScalar* g_sweepClosest = nullptr;
+}  // namespace physics_detail
+
 using namespace physics_detail;
 
 namespace {
@@ -146,6 +150,38 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
     std::unordered_map<const Collider*, size_t> index;
 };
 
+// Keeps only the nearest hit of a sphere moving in a straight line, with the filters of
+// SweepCollector. Each accepted hit lowers the fraction Bullet compares later hits against, so
+// nothing farther is reported, and the terrain skips the triangles beyond it. Of hits at the
+// same distance the first met is kept, as SphereCastAll's per-collider nearest does.
+struct NearestSweepCollector : btCollisionWorld::ConvexResultCallback {
+    NearestSweepCollector(const PhysicsWorld::Impl& world, float length, QueryTriggers triggers, uint32_t mask)
+        : world(world), length(length), triggers(triggers), mask(mask) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return ConvexResultCallback::needsCollision(proxy) && Visible(proxy, triggers, mask);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderEntry* c = world.Resolve(r.m_hitCollisionObject, child);
+        if (!c || !OnLayers(*c, mask)) return m_closestHitFraction;
+        const float d = r.m_hitFraction * length;
+        if (found && !(d < nearest.distance)) return m_closestHitFraction;
+        const btVector3 n = normalInWorld
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        nearest = MakeHit(*c, ToVec(r.m_hitPointLocal), ToVec(n), d);
+        found = true;
+        m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+    const PhysicsWorld::Impl& world;
+    float length;
+    QueryTriggers triggers;
+    uint32_t mask;
+    bool found = false;
+    RaycastHit nearest;
+};
+
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     OverlapCollector(const PhysicsWorld::Impl& world, const btCollisionObject* probe, QueryTriggers triggers,
                      uint32_t mask)
@@ -229,9 +265,25 @@ std::vector<RaycastHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, V
 
 bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit& hit,
                               QueryTriggers triggers, uint32_t layerMask) {
-    std::vector<RaycastHit> hits = SphereCastAll(origin, radius, direction, maxDistance, triggers, layerMask);
-    if (hits.empty()) return false;
-    hit = hits.front();
+    if (!ValidDirection(origin, direction, maxDistance, "sphere cast")) return false;
+    if (!(std::isfinite(radius) && radius > 0)) {
+        Log::WarnOnce("physics.query.radius", "physics: sphere cast with a non-positive radius refused");
+        return false;
+    }
+    impl->Sync();
+    const Vec3 dir = glm::normalize(direction);
+    btSphereShape sphere(radius);
+    NearestSweepCollector cb(*impl, maxDistance, triggers, layerMask);
+    const btQuaternion q = btQuaternion::getIdentity();
+    struct Publish {  // the terrain's view of the nearest hit so far, for this sweep only
+        explicit Publish(const btScalar* closest) : previous(g_sweepClosest) { g_sweepClosest = closest; }
+        ~Publish() { g_sweepClosest = previous; }
+        const btScalar* previous;
+    } publish(&cb.m_closestHitFraction);
+    impl->world.convexSweepTest(&sphere, btTransform(q, ToBt(origin)),
+                                btTransform(q, ToBt(origin + dir * maxDistance)), cb, 0);
+    if (!cb.found) return false;
+    hit = cb.nearest;
     return true;
 }
 

@@ -95,21 +95,22 @@ bool DetectGrid(const MeshData& m, Grid& g) {
     return true;
 }
 
-// Whether the segment from `a` to `a + d` meets the box [lo, hi].
-bool SegmentMeetsBox(const btVector3& a, const btVector3& d, const btVector3& lo, const btVector3& hi) {
+// Where along the segment from `a` to `a + d` (0 to 1) it first meets the box [lo, hi], or a
+// negative value when it misses.
+float SegmentEntersBox(const btVector3& a, const btVector3& d, const btVector3& lo, const btVector3& hi) {
     float t0 = 0, t1 = 1;
     for (int i = 0; i < 3; ++i) {
         if (std::abs(d[i]) < 1e-9f) {
-            if (a[i] < lo[i] || a[i] > hi[i]) return false;
+            if (a[i] < lo[i] || a[i] > hi[i]) return -1;
             continue;
         }
         float ta = (lo[i] - a[i]) / d[i], tb = (hi[i] - a[i]) / d[i];
         if (ta > tb) std::swap(ta, tb);
         t0 = std::max(t0, ta);
         t1 = std::min(t1, tb);
-        if (t0 > t1) return false;
+        if (t0 > t1) return -1;
     }
-    return true;
+    return t0;
 }
 
 // Passes on to a convex sweep only the triangles its shape can come near. Bullet hands a sweep
@@ -117,7 +118,9 @@ bool SegmentMeetsBox(const btVector3& a, const btVector3& d, const btVector3& lo
 // long sweep across the grid (a flame jet, 1.2 m wide and 50 m long) meets thousands of cells of
 // which a few dozen lie near the path. A triangle is left out only when its bounds, grown by the
 // shape's bounding sphere, both margins and a safety gap, miss the path of the shape's origin:
-// such a triangle cannot report a hit, so what the sweep finds is unchanged.
+// such a triangle cannot report a hit, so what the sweep finds is unchanged. For a nearest-hit
+// sweep a triangle is also left out when the shape's origin only enters that grown box after
+// the nearest hit so far: any hit on it would come later still, and be dropped.
 class NearPathTriangles : public btTriangleCallback {
 public:
     explicit NearPathTriangles(btTriangleConvexcastCallback& cast) : cast(cast) {
@@ -143,7 +146,10 @@ public:
         hi.setMax(t[1]);
         hi.setMax(t[2]);
         const btVector3 grow(reach, reach, reach);
-        if (SegmentMeetsBox(from, path, lo - grow, hi + grow)) cast.processTriangle(t, partId, triangleIndex);
+        const float enter = SegmentEntersBox(from, path, lo - grow, hi + grow);
+        if (enter < 0) return;
+        if (g_sweepClosest && enter > *g_sweepClosest) return;
+        cast.processTriangle(t, partId, triangleIndex);
     }
 
 private:

@@ -28,6 +28,10 @@ public:
     void updateAabbs() override;
 };
 
+// While a nearest-hit sweep runs on this thread, the fraction of the nearest hit accepted so far
+// (null otherwise). The terrain reads it to skip the triangles that cannot come nearer.
+extern thread_local const btScalar* g_sweepClosest;
+
 }  // namespace physics_detail
 
 struct PhysicsWorld::Impl : public btOverlapFilterCallback {
