@@ -15,6 +15,7 @@ namespace eng {
 
 namespace physics_detail {
 thread_local const btScalar* g_sweepClosest = nullptr;
+thread_local long g_sweepTriangleOrder = -1;
 }  // namespace physics_detail
 
 using namespace physics_detail;
@@ -165,13 +166,20 @@ struct NearestSweepCollector : btCollisionWorld::ConvexResultCallback {
         ColliderEntry* c = world.Resolve(r.m_hitCollisionObject, child);
         if (!c || !OnLayers(*c, mask)) return m_closestHitFraction;
         const float d = r.m_hitFraction * length;
-        if (found && !(d < nearest.distance)) return m_closestHitFraction;
+        const long order = g_sweepTriangleOrder;
+        if (found && !(d < nearest.distance)) {
+            // At the same distance only an earlier triangle of the same terrain takes over.
+            const bool earlier = d == nearest.distance && order >= 0 && nearestOrder >= 0 &&
+                                 order < nearestOrder && c->collider == nearest.collider;
+            if (!earlier) return m_closestHitFraction;
+        }
         const btVector3 n = normalInWorld
                                 ? r.m_hitNormalLocal
                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         nearest = MakeHit(*c, ToVec(r.m_hitPointLocal), ToVec(n), d);
         found = true;
-        m_closestHitFraction = r.m_hitFraction;
+        nearestOrder = order;
+        m_closestHitFraction = std::min(m_closestHitFraction, r.m_hitFraction);
         return m_closestHitFraction;
     }
     const PhysicsWorld::Impl& world;
@@ -179,6 +187,7 @@ struct NearestSweepCollector : btCollisionWorld::ConvexResultCallback {
     QueryTriggers triggers;
     uint32_t mask;
     bool found = false;
+    long nearestOrder = -1;  // the terrain triangle of the nearest hit, in the terrain's order
     RaycastHit nearest;
 };
 

@@ -148,14 +148,40 @@ public:
         const btVector3 grow(reach, reach, reach);
         const float enter = SegmentEntersBox(from, path, lo - grow, hi + grow);
         if (enter < 0) return;
-        if (g_sweepClosest && enter > *g_sweepClosest) return;
-        cast.processTriangle(t, partId, triangleIndex);
+        if (!g_sweepClosest) {
+            cast.processTriangle(t, partId, triangleIndex);
+            return;
+        }
+        if (enter > *g_sweepClosest) return;
+        near.push_back({enter, static_cast<long>(near.size()), {t[0], t[1], t[2]}, partId, triangleIndex});
+    }
+    // A nearest-hit sweep's triangles, held back by processTriangle, tested nearest first until
+    // the next one's earliest contact lies beyond the best hit so far. Each carries its place in
+    // the height field's own order, by which the collector settles hits at equal distance, so
+    // the first of them in that order wins, as it would unsorted.
+    void TestNearestFirst() {
+        std::sort(near.begin(), near.end(), [](const Held& a, const Held& b) {
+            return a.enter < b.enter || (a.enter == b.enter && a.order < b.order);
+        });
+        for (Held& h : near) {
+            if (h.enter > *g_sweepClosest) break;
+            g_sweepTriangleOrder = h.order;
+            cast.processTriangle(h.t, h.partId, h.triangleIndex);
+        }
+        g_sweepTriangleOrder = -1;
     }
 
 private:
+    struct Held {
+        float enter;
+        long order;
+        btVector3 t[3];
+        int partId, triangleIndex;
+    };
     btTriangleConvexcastCallback& cast;
     btVector3 from, path;
     btScalar reach = 0;
+    std::vector<Held> near;
 };
 
 // Bullet's height field with convex sweeps limited to the triangles near their path; contacts
@@ -168,6 +194,7 @@ public:
         if (auto* cast = dynamic_cast<btTriangleConvexcastCallback*>(callback)) {
             NearPathTriangles near(*cast);
             btHeightfieldTerrainShape::processAllTriangles(&near, aabbMin, aabbMax);
+            if (g_sweepClosest) near.TestNearestFirst();
             return;
         }
         btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);

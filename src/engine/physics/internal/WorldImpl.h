@@ -31,6 +31,9 @@ public:
 // While a nearest-hit sweep runs on this thread, the fraction of the nearest hit accepted so far
 // (null otherwise). The terrain reads it to skip the triangles that cannot come nearer.
 extern thread_local const btScalar* g_sweepClosest;
+// While the terrain hands such a sweep one of its triangles, that triangle's place in the
+// terrain's own order (-1 otherwise): of two terrain hits at the same distance the earlier wins.
+extern thread_local long g_sweepTriangleOrder;
 
 }  // namespace physics_detail
 
