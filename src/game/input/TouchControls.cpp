@@ -206,6 +206,11 @@ std::string TouchControls::BtnText(int i, const GameManager* gm) {
 void TouchControls::OnCreate() {
     TankInput::Touch = this;
     guiDepth = -100;  // in front of every other screen
+    arenaLayer = NetMode;
+}
+
+void TouchControls::OnDestroy() {
+    if (arenaLayer) NetMode = false;
 }
 
 // The pause menu and its question are worked with taps on their own buttons: the layer steps

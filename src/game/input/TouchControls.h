@@ -65,6 +65,8 @@ public:
     std::vector<P> pts;
     // The online arena's layout: only the sight and zoom buttons.
     static inline bool NetMode = false;
+    // This is the arena's layer: the arena layout ends with it, however the arena is left.
+    bool arenaLayer = false;
     // Draws the diagnostic overlay (the --debug-touch switch).
     static inline bool DebugTouch = false;
 
@@ -112,6 +114,7 @@ public:
 
     int ExecutionOrder() const override { return -100; }
     void OnCreate() override;
+    void OnDestroy() override;
     void Update() override;
     void LateUpdate() override;
     void OnGUI() override;

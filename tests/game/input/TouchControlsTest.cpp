@@ -19,6 +19,7 @@
 #include "game/hud/ChatHUD.h"
 #include "game/hud/GameHUD.h"
 #include "game/input/TankInput.h"
+#include "game/net/NetGame.h"
 #include "game/tank/Consumables.h"
 #include "game/tank/Health.h"
 #include "game/weapons/TurretController.h"
@@ -299,6 +300,19 @@ TEST_F(TouchLayer, WorksOnlyWithTheSettingOnInBattleOrOnline) {
     fingers.Down(2, Vec2(200, 500));
     sim.Step();
     EXPECT_EQ(touch->joyId, 2);
+}
+
+// The arena's layout ends with the arena's own layer, whichever way the arena goes: a scene torn
+// down without the way back to the hangar must not leave the hangar with the arena's buttons.
+TEST(TouchControlsArena, TheArenaLayoutEndsWithTheArenasLayer) {
+    TouchControls::NetMode = false;
+    {
+        eng::Sim arena(1.0f / 60.0f);
+        NetGame::BuildArena(arena.GetScene());
+        EXPECT_TRUE(TouchControls::NetMode);
+        ASSERT_NE(arena.GetScene().FindObject("NetTouch"), nullptr);
+    }
+    EXPECT_FALSE(TouchControls::NetMode);
 }
 
 TEST(TouchControlsText, CaptionsWithoutGameStateAreFixed) {
