@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -153,22 +155,48 @@ public:
             return;
         }
         if (enter > *g_sweepClosest) return;
-        near.push_back({enter, static_cast<long>(near.size()), {t[0], t[1], t[2]}, partId, triangleIndex});
+        // The field's own order: row by row, and within a row two triangles a cell.
+        const long order = (static_cast<long>(triangleIndex) << 21) | partId;
+        if (!seen.insert(order).second) return;  // met again by an overlapping stretch
+        near.push_back({enter, order, {t[0], t[1], t[2]}, partId, triangleIndex});
     }
-    // A nearest-hit sweep's triangles, held back by processTriangle, tested nearest first until
-    // the next one's earliest contact lies beyond the best hit so far. Each carries its place in
-    // the height field's own order, by which the collector settles hits at equal distance, so
-    // the first of them in that order wins, as it would unsorted.
-    void TestNearestFirst() {
+    // A nearest-hit sweep hands the field its path stretch by stretch, nearest first, each as
+    // the box around that stretch grown by the reach (and kept inside the box of the whole path,
+    // so no cell comes in that the whole would not have handed over). A triangle whose grown box
+    // the path enters in a stretch is met in that stretch at the latest, so once a stretch has
+    // been handed over, every triangle the sweep could touch before its end has been met.
+    int Stretches() const { return std::clamp(static_cast<int>(std::ceil(path.length() / 6.0f)), 1, 32); }
+    void StretchBox(float t0, float t1, btVector3& lo, btVector3& hi) const {
+        const btVector3 a = from + path * t0, b = from + path * t1;
+        const btScalar slack = reach + 0.05f;  // the reach and room for rounding
+        lo = a;
+        lo.setMin(b);
+        hi = a;
+        hi.setMax(b);
+        lo -= btVector3(slack, slack, slack);
+        hi += btVector3(slack, slack, slack);
+    }
+    // The triangles met so far, tested nearest first up to `limit` along the path, and none
+    // whose earliest possible contact lies beyond the best hit so far. Each carries its place in
+    // the field's own order, by which the collector settles hits at equal distance, so the first
+    // of them in that order wins, as it would unsorted.
+    void TestNearestFirst(float limit) {
         std::sort(near.begin(), near.end(), [](const Held& a, const Held& b) {
             return a.enter < b.enter || (a.enter == b.enter && a.order < b.order);
         });
-        for (Held& h : near) {
-            if (h.enter > *g_sweepClosest) break;
+        size_t done = 0;
+        for (; done < near.size(); ++done) {
+            const Held& h = near[done];
+            if (h.enter > *g_sweepClosest) {
+                done = near.size();  // neither these nor the rest can come nearer
+                break;
+            }
+            if (h.enter > limit) break;
             g_sweepTriangleOrder = h.order;
-            cast.processTriangle(h.t, h.partId, h.triangleIndex);
+            cast.processTriangle(near[done].t, h.partId, h.triangleIndex);
         }
         g_sweepTriangleOrder = -1;
+        near.erase(near.begin(), near.begin() + static_cast<long>(done));
     }
 
 private:
@@ -182,6 +210,7 @@ private:
     btVector3 from, path;
     btScalar reach = 0;
     std::vector<Held> near;
+    std::unordered_set<long> seen;
 };
 
 // Bullet's height field with convex sweeps limited to the triangles near their path; contacts
@@ -193,8 +222,22 @@ public:
                              const btVector3& aabbMax) const override {
         if (auto* cast = dynamic_cast<btTriangleConvexcastCallback*>(callback)) {
             NearPathTriangles near(*cast);
-            btHeightfieldTerrainShape::processAllTriangles(&near, aabbMin, aabbMax);
-            if (g_sweepClosest) near.TestNearestFirst();
+            if (!g_sweepClosest) {
+                btHeightfieldTerrainShape::processAllTriangles(&near, aabbMin, aabbMax);
+                return;
+            }
+            const int n = near.Stretches();
+            for (int k = 0; k < n; ++k) {
+                const float t0 = static_cast<float>(k) / n, t1 = static_cast<float>(k + 1) / n;
+                if (t0 > *g_sweepClosest) break;  // nothing still unmet can come nearer
+                btVector3 lo, hi;
+                near.StretchBox(t0, t1, lo, hi);
+                lo.setMax(aabbMin);
+                hi.setMin(aabbMax);
+                if (lo.x() <= hi.x() && lo.y() <= hi.y() && lo.z() <= hi.z())
+                    btHeightfieldTerrainShape::processAllTriangles(&near, lo, hi);
+                near.TestNearestFirst(k + 1 == n ? 2.0f : t1);
+            }
             return;
         }
         btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
