@@ -98,8 +98,9 @@ bool DetectGrid(const MeshData& m, Grid& g) {
 }
 
 // Where along the segment from `a` to `a + d` (0 to 1) it first meets the box [lo, hi], or a
-// negative value when it misses.
-float SegmentEntersBox(const btVector3& a, const btVector3& d, const btVector3& lo, const btVector3& hi) {
+// negative value when it misses; `leave` gets where it last lies in it.
+float SegmentEntersBox(const btVector3& a, const btVector3& d, const btVector3& lo, const btVector3& hi,
+                       float* leave = nullptr) {
     float t0 = 0, t1 = 1;
     for (int i = 0; i < 3; ++i) {
         if (std::abs(d[i]) < 1e-9f) {
@@ -112,6 +113,7 @@ float SegmentEntersBox(const btVector3& a, const btVector3& d, const btVector3& 
         t1 = std::min(t1, tb);
         if (t0 > t1) return -1;
     }
+    if (leave) *leave = t1;
     return t0;
 }
 
@@ -148,13 +150,24 @@ public:
         hi.setMax(t[1]);
         hi.setMax(t[2]);
         const btVector3 grow(reach, reach, reach);
-        const float enter = SegmentEntersBox(from, path, lo - grow, hi + grow);
+        float leave = 1;
+        const float enter = SegmentEntersBox(from, path, lo - grow, hi + grow, &leave);
         if (enter < 0) return;
         if (!g_sweepClosest) {
             cast.processTriangle(t, partId, triangleIndex);
             return;
         }
         if (enter > *g_sweepClosest) return;
+        // While inside that grown box the shape's origin must also come within reach of the
+        // triangle's plane; the distance changes linearly, so both ends on one side beyond the
+        // reach leave the triangle untouchable.
+        const btVector3 normal = (t[1] - t[0]).cross(t[2] - t[0]);
+        const btScalar area = normal.length();
+        if (area > 1e-9f) {
+            const btScalar d0 = normal.dot(from + path * enter - t[0]) / area;
+            const btScalar d1 = normal.dot(from + path * leave - t[0]) / area;
+            if ((d0 > reach && d1 > reach) || (d0 < -reach && d1 < -reach)) return;
+        }
         // The field's own order: row by row, and within a row two triangles a cell.
         const long order = (static_cast<long>(triangleIndex) << 21) | partId;
         if (!seen.insert(order).second) return;  // met again by an overlapping stretch
