@@ -115,6 +115,12 @@ float EnemyAI::ElevationTo(Vec3 pivot, Vec3 aim) const {
     return math::Clamp(up, -minDepression, maxElevation);
 }
 
+float EnemyAI::GunElevation(Vec3 aim, float err) const {
+    const eng::SceneObject* g = gun.Get();
+    if (!g) return 0;
+    return math::Clamp(ElevationTo(g->GetTransform().Position(), aim) + errPitch * err, -minDepression, maxElevation);
+}
+
 void EnemyAI::TrackTarget(float dt) {
     Health* t = target.Get();
     if (!t) return;
@@ -417,7 +423,7 @@ void EnemyAI::Update() {
     float elevation = 0;
     if (g) {
         eng::Transform& gt = g->GetTransform();
-        elevation = math::Clamp(ElevationTo(gt.Position(), aim) + errPitch * err, -minDepression, maxElevation);
+        elevation = GunElevation(aim, err);
         const eng::Quat wantGun = math::Euler(-elevation, 0, 0);
         if (!advisory) gt.SetLocalRotation(math::RotateTowards(gt.LocalRotation(), wantGun, gunStep));
         laid = math::Angle(gt.LocalRotation(), wantGun) < kGunLaid;

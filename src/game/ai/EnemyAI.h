@@ -141,6 +141,9 @@ public:
     eng::Vec3 AimPoint() const;
     // The gun angle above level that reaches `aim` from `pivot`, clamped to the gun's limits.
     float ElevationTo(eng::Vec3 pivot, eng::Vec3 aim) const;
+    // The angle the gun is to be laid at for `aim`, off by the aim error `err`, within its limits;
+    // level without a gun.
+    float GunElevation(eng::Vec3 aim, float err) const;
     bool Retreating() const;
     bool Fleeing() const { return noFire && difficulty != Difficulty::Easy; }
     bool Detouring() const;

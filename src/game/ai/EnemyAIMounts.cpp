@@ -110,10 +110,7 @@ void EnemyAI::UpdateCasemate(eng::Transform& turretT, float dist, float err, flo
     mountYaw = heading;
     mountYawSet = true;
     if (!advisory) CentreTurret(turretT, turretStep);
-    float elevation = 0;
-    if (eng::SceneObject* g = gun.Get())
-        elevation = math::Clamp(ElevationTo(g->GetTransform().Position(), aim) + errPitch * err, -minDepression,
-                                maxElevation);
+    const float elevation = GunElevation(aim, err);
     const bool laid = LayGun(elevation, gunStep);
     advice.aimYaw = heading;
     advice.aimElevation = elevation;
@@ -192,10 +189,7 @@ void EnemyAI::UpdateFlame(eng::Transform& turretT, float dist, float err, float 
     const Vec3 from = turretT.Position();
     const float heading = FlatHeading(aim - from, yaw) + errYaw * err;
     if (!advisory) turretT.SetRotation(math::RotateTowards(turretT.Rotation(), math::Euler(0, heading, 0), turretStep));
-    float elevation = 0;
-    if (eng::SceneObject* g = gun.Get())
-        elevation = math::Clamp(ElevationTo(g->GetTransform().Position(), aim) + errPitch * err, -minDepression,
-                                maxElevation);
+    const float elevation = GunElevation(aim, err);
     const bool laid = LayGun(elevation, gunStep);
     advice.aimYaw = heading;
     advice.aimElevation = elevation;
