@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../flow/GameManagerPeer.h"
+#include "BareBattle.h"
 #include "../weapons/TankFixture.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Random.h"
@@ -33,19 +34,12 @@ float Flat(Vec3 a, Vec3 b) {
 class EnemyAIDifficulty : public ::testing::Test {
 protected:
     void SetUp() override {
-        TankRegistry::Clear();
-        MapBuilder::Bushes.clear();
-        MapBuilder::SpeedPatches.clear();
-        Weather::Current = WeatherKind::Clear;
         eng::Random::Seed(11);
-        GameManagerTestPeer::BareBattle(Scene());
+        aitest::OpenBareBattle(Scene());
         Box("Terrain", {0, -0.5f, 0}, {400, 1, 400});
     }
     void TearDown() override {
-        Scene().Clear();
-        Scene().DestroyNow(Scene().FindObject("GameManager"));
-        TankRegistry::Clear();
-        SettingsData::AIDifficulty = Difficulty::Normal;
+        aitest::CloseBareBattle(Scene());
     }
     eng::Scene& Scene() { return sim.GetScene(); }
     void Box(const char* name, Vec3 center, Vec3 size) {

@@ -9,6 +9,7 @@
 
 #include "../TempPrefs.h"
 #include "../flow/GameManagerPeer.h"
+#include "BareBattle.h"
 #include "../weapons/TankFixture.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Random.h"
@@ -51,22 +52,15 @@ struct Fired {
 class EnemyAIMounts : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        TankRegistry::Clear();
-        MapBuilder::Bushes.clear();
-        MapBuilder::SpeedPatches.clear();
-        Weather::Current = WeatherKind::Clear;
         eng::Random::Seed(5);
-        GameManagerTestPeer::BareBattle(Scene());
+        aitest::OpenBareBattle(Scene());
         eng::SceneObject* ground = Scene().Create("Terrain");
         ground->GetTransform().SetPosition({0, -0.5f, 0});
         ground->Add<eng::BoxCollider>(Vec3(400, 1, 400));
     }
     void TearDown() override {
         tally.reset();
-        Scene().Clear();
-        Scene().DestroyNow(Scene().FindObject("GameManager"));
-        TankRegistry::Clear();
-        SettingsData::AIDifficulty = Difficulty::Normal;
+        aitest::CloseBareBattle(Scene());
     }
     eng::Scene& Scene() { return sim.GetScene(); }
     bool Autopiloted() const { return GetParam(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../flow/GameManagerPeer.h"
+#include "BareBattle.h"
 #include "../weapons/TankFixture.h"
 #include "engine/app/Sim.h"
 #include "engine/physics/BoxCollider.h"
@@ -29,21 +30,14 @@ using testing::TankFixture;
 class EnemyAITest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TankRegistry::Clear();
-        MapBuilder::Bushes.clear();
-        MapBuilder::SpeedPatches.clear();
-        Weather::Current = WeatherKind::Clear;
         // These are the rules of the Easy level, the computer tanks as they first were.
         SettingsData::AIDifficulty = Difficulty::Easy;
-        GameManagerTestPeer::BareBattle(Scene());
+        aitest::OpenBareBattle(Scene());
         Box("Terrain", {0, -0.5f, 0}, {400, 1, 400});
     }
     void TearDown() override {
-        Scene().Clear();
-        Scene().DestroyNow(Scene().FindObject("GameManager"));
-        TankRegistry::Clear();
+        aitest::CloseBareBattle(Scene());
         Weather::Current = WeatherKind::Clear;
-        SettingsData::AIDifficulty = Difficulty::Normal;
     }
     eng::Scene& Scene() { return sim.GetScene(); }
     eng::SceneObject* Box(const char* name, Vec3 center, Vec3 size) {
