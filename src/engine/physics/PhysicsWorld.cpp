@@ -130,9 +130,17 @@ void physics_detail::BulletWorld::updateAabbs() {
 void PhysicsWorld::Impl::Sync() {
     if (Transform::ChangeCount() == syncedChanges) return;
     for (size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        ColliderEntry& c = *colliders[i];
-        if (c.Standalone() || !c.inWorld) SyncStandalone(c);
+    // Of the colliders, only those whose transform changed can need anything (the static scenery
+    // never does). They are taken in the order of the collider list, as a walk over every collider
+    // would meet them, so that the world is changed in the same order whichever moved first.
+    if (!moved.empty()) {
+        movedNow.swap(moved);
+        std::sort(movedNow.begin(), movedNow.end(),
+                  [](const ColliderEntry* a, const ColliderEntry* b) { return a->index < b->index; });
+        for (ColliderEntry* c : movedNow) c->listed = false;
+        for (ColliderEntry* c : movedNow)
+            if (c->Standalone() || !c->inWorld) SyncStandalone(*c);
+        movedNow.clear();
     }
     syncedChanges = Transform::ChangeCount();
 }
@@ -289,6 +297,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e->collider = &c;
     e->transform = &c.GetTransform();
     e->index = impl->colliders.size();
+    e->movedList = &impl->moved;
+    e->Watch(e->transform);
     c.entry = e.get();
     impl->colliders.push_back(std::move(e));
     impl->Attach(*c.entry);
@@ -298,6 +308,8 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     ColliderEntry* e = c.entry;
     if (!e) return;
     impl->Detach(*e);
+    e->Watch(nullptr);
+    if (e->listed) std::erase(impl->moved, e);
     for (auto it = impl->ignored.begin(); it != impl->ignored.end();)
         it = (it->first == &c || it->second == &c) ? impl->ignored.erase(it) : std::next(it);
     const size_t i = e->index;
@@ -537,13 +549,20 @@ void PhysicsWorld::Impl::ConfigureBody(BodyEntry& b) {
 
 void PhysicsWorld::Impl::WriteBack(BodyEntry& b, const btTransform& frame) {
     Transform& t = *b.transform;
-    std::vector<ColliderEntry*> clean;
+    // The parts the world was up to date with move with the body, and it stays up to date with
+    // them. Their poses (and the body's) are read at once: until a transform's new pose has been
+    // read, later changes of its parents leave its version alone, and would go unseen.
     for (ColliderEntry* m : b.members)
-        if (!m->Standalone() && m->version == m->transform->Version()) clean.push_back(m);
+        m->partOfMovedBody = !m->Standalone() && m->version == m->transform->Version();
     const Quat rot = ToQuat(frame.getRotation());
     t.SetPositionAndRotation(ToVec(frame.getOrigin()) - rot * (t.LossyScale() * b.rb->CenterOfMass()), rot);
+    t.Position();
     b.version = t.Version();
-    for (ColliderEntry* m : clean) m->version = m->transform->Version();
+    for (ColliderEntry* m : b.members)
+        if (m->partOfMovedBody) {
+            m->transform->Position();
+            m->version = m->transform->Version();
+        }
 }
 
 void PhysicsWorld::FixedStep(float dt) {
