@@ -107,23 +107,9 @@ static bool UsableScale(Vec3 s) {
 }
 
 void physics_detail::BulletWorld::updateAabbs() {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        btCollisionObject* o = m_collisionObjects[i];
-        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-        auto* tag = static_cast<ObjectTag*>(o->getUserPointer());
-        ColliderEntry* c = tag ? tag->collider : nullptr;
-        btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-        if (!c || c->object.get() != o || !proxy || o->getInternalType() != btCollisionObject::CO_COLLISION_OBJECT) {
-            updateSingleAabb(o);
-            continue;
-        }
-        if (c->boxCurrent) {
-            const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
-            m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
-        } else {
-            updateSingleAabb(o);
-            c->boxCurrent = true;
-        }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (m_forceUpdateAllAabbs || body->isActive()) updateSingleAabb(body);
     }
 }
 
@@ -235,7 +221,6 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderEntry& c) {
     WakeAround(*c.object);
     c.object->setWorldTransform(t);
     world.updateSingleAabb(c.object.get());
-    c.boxCurrent = true;
     WakeAround(*c.object);
 }
 
@@ -355,7 +340,6 @@ void PhysicsWorld::Impl::Attach(ColliderEntry& c) {
         return;
     }
     c.object = std::make_unique<btCollisionObject>();
-    c.boxCurrent = false;  // the box made on adding lacks the contact margin Bullet's update adds
     c.object->setCollisionShape(c.shape);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.collider->IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -365,6 +349,7 @@ void PhysicsWorld::Impl::Attach(ColliderEntry& c) {
     c.object->setWorldTransform(t);
     world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    world.updateSingleAabb(c.object.get());  // the box made on adding lacks the contact margin
     c.inWorld = true;
 }
 

@@ -59,7 +59,6 @@ struct ColliderEntry final : Transform::Watcher {
     uint64_t version = ~0ull;
     Vec3 builtScale{0};
     bool inWorld = false;
-    bool boxCurrent = false;  // a standalone object's broadphase box is the one its pose gives
     bool partOfMovedBody = false;  // scratch for WriteBack
 
     std::vector<ColliderEntry*>* movedList = nullptr;  // where a change of the transform puts it

@@ -17,11 +17,11 @@ namespace eng {
 
 namespace physics_detail {
 
-// Bullet's world with a cheaper box pass. Each step Bullet recomputes the box of every object,
-// though a standalone object (a static collider, a trigger) moves only when Sync moves it, and
-// Sync refreshes its box there and then. For those the broadphase is handed the box it already
-// holds: the same call with the same values as Bullet's own, without recomputing the shape's
-// bounds. Every other object goes through Bullet's update unchanged, in the same order.
+// Bullet's world with a cheaper box pass. Each step Bullet recomputes the broadphase box of every
+// object, though a standalone object (a static collider, a trigger) moves only when Sync moves
+// it, and Sync hands the broadphase its new box there and then. Here only the bodies' boxes are
+// recomputed; left alone, the standalone objects are soon filed by the broadphase among those that
+// stay put, which it no longer revisits every step.
 class BulletWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
