@@ -14,6 +14,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/internal/BulletConvert.h"
+#include "engine/physics/internal/SphereSweep.h"
 #include "engine/physics/internal/WorldImpl.h"
 
 namespace eng {
@@ -117,10 +118,10 @@ float SegmentEntersBox(const btVector3& a, const btVector3& d, const btVector3& 
     return t0;
 }
 
-// Passes on to a convex sweep only the triangles its shape can come near. Bullet hands a sweep
-// every triangle of the box around the whole path, each tested with a costly continuous cast; a
-// long sweep across the grid (a flame jet, 1.2 m wide and 50 m long) meets thousands of cells of
-// which a few dozen lie near the path. A triangle is left out only when its bounds, grown by the
+// Passes on to a convex sweep only the triangles its shape can come near, and works a sphere's
+// touch on each out exactly. Bullet hands a sweep every triangle of the box around the whole
+// path, each tested with a costly iterative cast; a long sweep across the grid (a flame jet,
+// 1.2 m wide and 50 m long) meets thousands of cells of which a few dozen lie near the path. A triangle is left out only when its bounds, grown by the
 // shape's bounding sphere, both margins and a safety gap, miss the path of the shape's origin:
 // such a triangle cannot report a hit, so what the sweep finds is unchanged. For a nearest-hit
 // sweep a triangle is also left out when the shape's origin only enters that grown box after
@@ -138,8 +139,11 @@ public:
         cast.m_convexShape->getBoundingSphere(centre, radius);
         float extent = centre.length() + radius;
         // A sphere's box-made bound is 1.7 times its radius; its own radius is the exact reach.
-        if (cast.m_convexShape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+        if (cast.m_convexShape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
             extent = static_cast<const btSphereShape*>(cast.m_convexShape)->getRadius();
+            // The sphere's centre comes within this of the triangle when their surfaces touch.
+            touchRadius = extent + cast.m_triangleCollisionMargin - cast.m_allowedPenetration;
+        }
         constexpr float kSafety = 0.1f;  // metres, far above any rounding
         reach = extent + cast.m_triangleCollisionMargin + std::max(btScalar(0), cast.m_allowedPenetration) + kSafety;
     }
@@ -154,7 +158,7 @@ public:
         const float enter = SegmentEntersBox(from, path, lo - grow, hi + grow, &leave);
         if (enter < 0) return;
         if (!g_sweepClosest) {
-            cast.processTriangle(t, partId, triangleIndex);
+            Test(t, partId, triangleIndex);
             return;
         }
         if (enter > *g_sweepClosest) return;
@@ -206,13 +210,26 @@ public:
             }
             if (h.enter > limit) break;
             g_sweepTriangleOrder = h.order;
-            cast.processTriangle(near[done].t, h.partId, h.triangleIndex);
+            Test(near[done].t, h.partId, h.triangleIndex);
         }
         g_sweepTriangleOrder = -1;
         near.erase(near.begin(), near.begin() + static_cast<long>(done));
     }
 
 private:
+    // The cast against one triangle: a sphere's worked out exactly, any other shape by Bullet's
+    // iterative cast. Reported as Bullet reports its own, in world space.
+    void Test(btVector3* t, int partId, int triangleIndex) {
+        if (!(touchRadius > 0)) {
+            cast.processTriangle(t, partId, triangleIndex);
+            return;
+        }
+        SphereTouch touch;
+        if (!SweepSphereTriangle(from, path, touchRadius, t, touch) || !(touch.fraction < cast.m_hitFraction)) return;
+        const btVector3 point = touch.point + touch.normal * cast.m_triangleCollisionMargin;
+        cast.reportHit(cast.m_triangleToWorld.getBasis() * touch.normal, cast.m_triangleToWorld * point,
+                       touch.fraction, partId, triangleIndex);
+    }
     struct Held {
         float enter;
         long order;
@@ -222,6 +239,7 @@ private:
     btTriangleConvexcastCallback& cast;
     btVector3 from, path;
     btScalar reach = 0;
+    btScalar touchRadius = 0;  // for a sphere; none for other shapes
     std::vector<Held> near;
     std::unordered_set<long> seen;
 };
