@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -118,17 +117,57 @@ float SegmentEntersBox(const btVector3& a, const btVector3& d, const btVector3& 
     return t0;
 }
 
+// The triangles a sweep has met, by their place in the field's order (never negative): open
+// addressing over a table kept from sweep to sweep, so that a sweep allocates nothing once the
+// table has grown to the largest it needs.
+class MetTriangles {
+public:
+    // False when the triangle was met before.
+    bool Insert(long key) {
+        if ((filled.size() + 1) * 2 > slots.size()) Grow();
+        const size_t mask = slots.size() - 1;
+        size_t at = Hash(key) & mask;
+        while (slots[at] >= 0) {
+            if (slots[at] == key) return false;
+            at = (at + 1) & mask;
+        }
+        slots[at] = key;
+        filled.push_back(at);
+        return true;
+    }
+    void Clear() {
+        for (size_t at : filled) slots[at] = -1;
+        filled.clear();
+    }
+
+private:
+    static size_t Hash(long key) { return static_cast<size_t>(key) * 0x9E3779B97F4A7C15ULL >> 20; }
+    void Grow() {
+        std::vector<long> keys;
+        keys.reserve(filled.size());
+        for (size_t at : filled) keys.push_back(slots[at]);
+        slots.assign(std::max<size_t>(64, slots.size() * 2), -1);
+        filled.clear();
+        for (long k : keys) Insert(k);
+    }
+    std::vector<long> slots;
+    std::vector<size_t> filled;
+};
+
 // Passes on to a convex sweep only the triangles its shape can come near, and works a sphere's
 // touch on each out exactly. Bullet hands a sweep every triangle of the box around the whole
 // path, each tested with a costly iterative cast; a long sweep across the grid (a flame jet,
-// 1.2 m wide and 50 m long) meets thousands of cells of which a few dozen lie near the path. A triangle is left out only when its bounds, grown by the
-// shape's bounding sphere, both margins and a safety gap, miss the path of the shape's origin:
-// such a triangle cannot report a hit, so what the sweep finds is unchanged. For a nearest-hit
-// sweep a triangle is also left out when the shape's origin only enters that grown box after
-// the nearest hit so far: any hit on it would come later still, and be dropped.
+// 1.2 m wide and 50 m long) meets thousands of cells of which a few dozen lie near the path. A
+// triangle is left out only when its bounds, grown by the shape's bounding sphere, both margins
+// and a safety gap, miss the path of the shape's origin: such a triangle cannot report a hit, so
+// what the sweep finds is unchanged. For a nearest-hit sweep a triangle is also left out when the
+// shape's origin only enters that grown box after the nearest hit so far: any hit on it would
+// come later still, and be dropped.
 class NearPathTriangles : public btTriangleCallback {
 public:
-    explicit NearPathTriangles(btTriangleConvexcastCallback& cast) : cast(cast) {
+    explicit NearPathTriangles(btTriangleConvexcastCallback& cast) : cast(cast), near(scratch.near) {
+        scratch.met.Clear();
+        near.clear();
         const btTransform toLocal = cast.m_triangleToWorld.inverse();
         from = toLocal * cast.m_convexShapeFrom.getOrigin();
         path = toLocal * cast.m_convexShapeTo.getOrigin() - from;
@@ -174,7 +213,7 @@ public:
         }
         // The field's own order: row by row, and within a row two triangles a cell.
         const long order = (static_cast<long>(triangleIndex) << 21) | partId;
-        if (!seen.insert(order).second) return;  // met again by an overlapping stretch
+        if (!scratch.met.Insert(order)) return;  // met again by an overlapping stretch
         near.push_back({enter, order, {t[0], t[1], t[2]}, partId, triangleIndex});
     }
     // A nearest-hit sweep hands the field its path stretch by stretch, nearest first, each as
@@ -236,13 +275,21 @@ private:
         btVector3 t[3];
         int partId, triangleIndex;
     };
+    // A sweep's working lists, kept on the thread from one sweep to the next (no sweep runs
+    // inside another).
+    struct Scratch {
+        std::vector<Held> near;
+        MetTriangles met;
+    };
+    static thread_local Scratch scratch;
     btTriangleConvexcastCallback& cast;
     btVector3 from, path;
     btScalar reach = 0;
     btScalar touchRadius = 0;  // for a sphere; none for other shapes
-    std::vector<Held> near;
-    std::unordered_set<long> seen;
+    std::vector<Held>& near;
 };
+
+thread_local NearPathTriangles::Scratch NearPathTriangles::scratch;
 
 // Bullet's height field with convex sweeps limited to the triangles near their path; contacts
 // and rays go through unchanged.
