@@ -273,8 +273,11 @@ void Scene::FlushDestroys() {
             std::erase_if(*list, dead);
         listsHaveDead = false;
     }
-    std::erase_if(objects, [](const std::unique_ptr<SceneObject>& o) { return o == nullptr; });
-    for (size_t i = 0; i < objects.size(); ++i) objects[i]->slot = i;
+    // An object's slot empties only as it goes to the graveyard: with none there, nothing moved.
+    if (!graveyard.empty()) {
+        std::erase_if(objects, [](const std::unique_ptr<SceneObject>& o) { return o == nullptr; });
+        for (size_t i = 0; i < objects.size(); ++i) objects[i]->slot = i;
+    }
     graveyard.clear();
     componentGraveyard.clear();
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -14,6 +13,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/internal/BulletConvert.h"
+#include "engine/physics/internal/SphereSweep.h"
 #include "engine/physics/internal/WorldImpl.h"
 
 namespace eng {
@@ -117,17 +117,57 @@ float SegmentEntersBox(const btVector3& a, const btVector3& d, const btVector3& 
     return t0;
 }
 
-// Passes on to a convex sweep only the triangles its shape can come near. Bullet hands a sweep
-// every triangle of the box around the whole path, each tested with a costly continuous cast; a
-// long sweep across the grid (a flame jet, 1.2 m wide and 50 m long) meets thousands of cells of
-// which a few dozen lie near the path. A triangle is left out only when its bounds, grown by the
-// shape's bounding sphere, both margins and a safety gap, miss the path of the shape's origin:
-// such a triangle cannot report a hit, so what the sweep finds is unchanged. For a nearest-hit
-// sweep a triangle is also left out when the shape's origin only enters that grown box after
-// the nearest hit so far: any hit on it would come later still, and be dropped.
+// The triangles a sweep has met, by their place in the field's order (never negative): open
+// addressing over a table kept from sweep to sweep, so that a sweep allocates nothing once the
+// table has grown to the largest it needs.
+class MetTriangles {
+public:
+    // False when the triangle was met before.
+    bool Insert(long key) {
+        if ((filled.size() + 1) * 2 > slots.size()) Grow();
+        const size_t mask = slots.size() - 1;
+        size_t at = Hash(key) & mask;
+        while (slots[at] >= 0) {
+            if (slots[at] == key) return false;
+            at = (at + 1) & mask;
+        }
+        slots[at] = key;
+        filled.push_back(at);
+        return true;
+    }
+    void Clear() {
+        for (size_t at : filled) slots[at] = -1;
+        filled.clear();
+    }
+
+private:
+    static size_t Hash(long key) { return static_cast<size_t>(key) * 0x9E3779B97F4A7C15ULL >> 20; }
+    void Grow() {
+        std::vector<long> keys;
+        keys.reserve(filled.size());
+        for (size_t at : filled) keys.push_back(slots[at]);
+        slots.assign(std::max<size_t>(64, slots.size() * 2), -1);
+        filled.clear();
+        for (long k : keys) Insert(k);
+    }
+    std::vector<long> slots;
+    std::vector<size_t> filled;
+};
+
+// Passes on to a convex sweep only the triangles its shape can come near, and works a sphere's
+// touch on each out exactly. Bullet hands a sweep every triangle of the box around the whole
+// path, each tested with a costly iterative cast; a long sweep across the grid (a flame jet,
+// 1.2 m wide and 50 m long) meets thousands of cells of which a few dozen lie near the path. A
+// triangle is left out only when its bounds, grown by the shape's bounding sphere, both margins
+// and a safety gap, miss the path of the shape's origin: such a triangle cannot report a hit, so
+// what the sweep finds is unchanged. For a nearest-hit sweep a triangle is also left out when the
+// shape's origin only enters that grown box after the nearest hit so far: any hit on it would
+// come later still, and be dropped.
 class NearPathTriangles : public btTriangleCallback {
 public:
-    explicit NearPathTriangles(btTriangleConvexcastCallback& cast) : cast(cast) {
+    explicit NearPathTriangles(btTriangleConvexcastCallback& cast) : cast(cast), near(scratch.near) {
+        scratch.met.Clear();
+        near.clear();
         const btTransform toLocal = cast.m_triangleToWorld.inverse();
         from = toLocal * cast.m_convexShapeFrom.getOrigin();
         path = toLocal * cast.m_convexShapeTo.getOrigin() - from;
@@ -138,8 +178,11 @@ public:
         cast.m_convexShape->getBoundingSphere(centre, radius);
         float extent = centre.length() + radius;
         // A sphere's box-made bound is 1.7 times its radius; its own radius is the exact reach.
-        if (cast.m_convexShape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+        if (cast.m_convexShape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
             extent = static_cast<const btSphereShape*>(cast.m_convexShape)->getRadius();
+            // The sphere's centre comes within this of the triangle when their surfaces touch.
+            touchRadius = extent + cast.m_triangleCollisionMargin - cast.m_allowedPenetration;
+        }
         constexpr float kSafety = 0.1f;  // metres, far above any rounding
         reach = extent + cast.m_triangleCollisionMargin + std::max(btScalar(0), cast.m_allowedPenetration) + kSafety;
     }
@@ -154,7 +197,7 @@ public:
         const float enter = SegmentEntersBox(from, path, lo - grow, hi + grow, &leave);
         if (enter < 0) return;
         if (!g_sweepClosest) {
-            cast.processTriangle(t, partId, triangleIndex);
+            Test(t, partId, triangleIndex);
             return;
         }
         if (enter > *g_sweepClosest) return;
@@ -170,7 +213,7 @@ public:
         }
         // The field's own order: row by row, and within a row two triangles a cell.
         const long order = (static_cast<long>(triangleIndex) << 21) | partId;
-        if (!seen.insert(order).second) return;  // met again by an overlapping stretch
+        if (!scratch.met.Insert(order)) return;  // met again by an overlapping stretch
         near.push_back({enter, order, {t[0], t[1], t[2]}, partId, triangleIndex});
     }
     // A nearest-hit sweep hands the field its path stretch by stretch, nearest first, each as
@@ -206,25 +249,47 @@ public:
             }
             if (h.enter > limit) break;
             g_sweepTriangleOrder = h.order;
-            cast.processTriangle(near[done].t, h.partId, h.triangleIndex);
+            Test(near[done].t, h.partId, h.triangleIndex);
         }
         g_sweepTriangleOrder = -1;
         near.erase(near.begin(), near.begin() + static_cast<long>(done));
     }
 
 private:
+    // The cast against one triangle: a sphere's worked out exactly, any other shape by Bullet's
+    // iterative cast. Reported as Bullet reports its own, in world space.
+    void Test(btVector3* t, int partId, int triangleIndex) {
+        if (!(touchRadius > 0)) {
+            cast.processTriangle(t, partId, triangleIndex);
+            return;
+        }
+        SphereTouch touch;
+        if (!SweepSphereTriangle(from, path, touchRadius, t, touch) || !(touch.fraction < cast.m_hitFraction)) return;
+        const btVector3 point = touch.point + touch.normal * cast.m_triangleCollisionMargin;
+        cast.reportHit(cast.m_triangleToWorld.getBasis() * touch.normal, cast.m_triangleToWorld * point,
+                       touch.fraction, partId, triangleIndex);
+    }
     struct Held {
         float enter;
         long order;
         btVector3 t[3];
         int partId, triangleIndex;
     };
+    // A sweep's working lists, kept on the thread from one sweep to the next (no sweep runs
+    // inside another).
+    struct Scratch {
+        std::vector<Held> near;
+        MetTriangles met;
+    };
+    static thread_local Scratch scratch;
     btTriangleConvexcastCallback& cast;
     btVector3 from, path;
     btScalar reach = 0;
-    std::vector<Held> near;
-    std::unordered_set<long> seen;
+    btScalar touchRadius = 0;  // for a sphere; none for other shapes
+    std::vector<Held>& near;
 };
+
+thread_local NearPathTriangles::Scratch NearPathTriangles::scratch;
 
 // Bullet's height field with convex sweeps limited to the triangles near their path; contacts
 // and rays go through unchanged.
