@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/internal/BulletConvert.h"
+#include "engine/physics/internal/SphereSweepShapes.h"
 #include "engine/physics/internal/WorldImpl.h"
 
 namespace eng {
@@ -191,6 +192,77 @@ struct NearestSweepCollector : btCollisionWorld::ConvexResultCallback {
     RaycastHit nearest;
 };
 
+// Walks the broadphase along a sphere's path the way Bullet's own convex sweep does, in the same
+// order and with the same early stop, but meets boxes, spheres and capsules (standalone or parts
+// of a body) with the exact sweep instead of Bullet's iterative cast. Every other shape, and a
+// body holding any other kind of part, goes to Bullet unchanged. As in Bullet, a hit is reported
+// only when nearer than the nearest the collector has accepted so far.
+class SphereSweepWalk : public btBroadphaseRayCallback {
+public:
+    SphereSweepWalk(const btSphereShape& sphere, const btVector3& from, const btVector3& to,
+                    btCollisionWorld::ConvexResultCallback& result)
+        : sphere(sphere),
+          from(btQuaternion::getIdentity(), from),
+          to(btQuaternion::getIdentity(), to),
+          result(result) {
+        const btVector3 path = to - from;
+        const btVector3 dir = path.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(path);
+    }
+    // Runs the walk over the world's broadphase.
+    void Run(btCollisionWorld& world) {
+        btVector3 lo, hi;  // the sphere's box about its centre, as Bullet widens the path by it
+        sphere.getAabb(btTransform::getIdentity(), lo, hi);
+        world.getBroadphase()->rayTest(from.getOrigin(), to.getOrigin(), *this, lo, hi);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;  // nothing can come nearer
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (SphereSweepHandles(*shape)) {
+            Sweep(*object, *shape, pose, -1);
+        } else if (shape->isCompound() && AllHandled(*static_cast<const btCompoundShape*>(shape))) {
+            const auto& compound = *static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound.getNumChildShapes(); ++i)
+                Sweep(*object, *compound.getChildShape(i), pose * compound.getChildTransform(i), i);
+        } else {
+            btCollisionWorld::objectQuerySingle(&sphere, from, to, object, shape, pose, result, 0);
+        }
+        return true;
+    }
+
+private:
+    static bool AllHandled(const btCompoundShape& compound) {
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            if (!SphereSweepHandles(*compound.getChildShape(i))) return false;
+        return true;
+    }
+    void Sweep(const btCollisionObject& object, const btCollisionShape& shape, const btTransform& pose,
+               int child) {
+        SphereSweepHit hit;
+        if (!SweepSphereAgainst(from.getOrigin(), to.getOrigin(), sphere.getRadius(), shape, pose, hit))
+            return;
+        if (!(hit.fraction < result.m_closestHitFraction)) return;
+        btCollisionWorld::LocalShapeInfo part;
+        part.m_shapePart = -1;
+        part.m_triangleIndex = child;
+        btCollisionWorld::LocalConvexResult r(&object, child >= 0 ? &part : nullptr, hit.normal, hit.point,
+                                              hit.fraction);
+        result.addSingleResult(r, true);
+    }
+
+    const btSphereShape& sphere;
+    const btTransform from, to;
+    btCollisionWorld::ConvexResultCallback& result;
+};
+
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     OverlapCollector(const PhysicsWorld::Impl& world, const btCollisionObject* probe, QueryTriggers triggers,
                      uint32_t mask)
@@ -265,9 +337,7 @@ std::vector<RaycastHit> PhysicsWorld::SphereCastAll(Vec3 origin, float radius, V
     const Vec3 dir = glm::normalize(direction);
     btSphereShape sphere(radius);
     SweepCollector cb(*impl, maxDistance, triggers, layerMask);
-    const btQuaternion q = btQuaternion::getIdentity();
-    impl->world.convexSweepTest(&sphere, btTransform(q, ToBt(origin)),
-                                btTransform(q, ToBt(origin + dir * maxDistance)), cb, 0);
+    SphereSweepWalk(sphere, ToBt(origin), ToBt(origin + dir * maxDistance), cb).Run(impl->world);
     SortByDistance(cb.hits);
     return std::move(cb.hits);
 }
@@ -283,14 +353,12 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float m
     const Vec3 dir = glm::normalize(direction);
     btSphereShape sphere(radius);
     NearestSweepCollector cb(*impl, maxDistance, triggers, layerMask);
-    const btQuaternion q = btQuaternion::getIdentity();
     struct Publish {  // the terrain's view of the nearest hit so far, for this sweep only
         explicit Publish(const btScalar* closest) : previous(g_sweepClosest) { g_sweepClosest = closest; }
         ~Publish() { g_sweepClosest = previous; }
         const btScalar* previous;
     } publish(&cb.m_closestHitFraction);
-    impl->world.convexSweepTest(&sphere, btTransform(q, ToBt(origin)),
-                                btTransform(q, ToBt(origin + dir * maxDistance)), cb, 0);
+    SphereSweepWalk(sphere, ToBt(origin), ToBt(origin + dir * maxDistance), cb).Run(impl->world);
     if (!cb.found) return false;
     hit = cb.nearest;
     return true;

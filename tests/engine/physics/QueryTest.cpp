@@ -82,6 +82,76 @@ TEST_F(QueryTest, SphereCastStopsWhereTheSphereTouches) {
     EXPECT_FALSE(world.SphereCast({2.6f, 0, 0}, 0.5f, {0, 0, 1}, 20, hit));
 }
 
+// Boxes, spheres and capsules, standalone or parts of a body, are met exactly; a mesh still goes
+// through Bullet's own cast. The every-hit cast lists each once, nearest first, with the filters of
+// the nearest-hit cast, whose hit is the first of the list.
+TEST_F(QueryTest, SphereCastsMeetBodyPartsSceneryAndMeshesInOrder) {
+    SceneObject* hull = scene.Create("Hull");
+    hull->GetTransform().SetPosition({0, 0, 5});
+    BoxCollider* hullBox = hull->Add<BoxCollider>(Vec3(2, 1, 3));
+    RigidBody* rb = hull->Add<RigidBody>();
+    rb->SetKinematic(true);
+    BoxCollider* turret = Box("Turret", {0, 1.2f, 0.5f}, Vec3(1), Vec3(0, 30, 0), &hull->GetTransform());
+    SceneObject* tree = scene.Create("Tree");
+    tree->GetTransform().SetPosition({0.2f, 0, 10});
+    CapsuleCollider* trunk = tree->Add<CapsuleCollider>(0.3f, 3.0f, 1);
+    SphereCollider* rock = Ball("Rock", {0, -0.4f, 15}, 0.6f);
+    BoxCollider* zone = Box("Zone", {0, 0, 20});
+    zone->SetTrigger(true);
+    auto quad = std::make_shared<MeshData>();
+    quad->vertices = {{-3, -3, 0}, {3, -3, 0}, {-3, 3, 0}, {3, 3, 0}};
+    quad->indices = {0, 1, 2, 1, 3, 2};
+    SceneObject* screen = scene.Create("Screen");
+    screen->GetTransform().SetPosition({0, 0, 25});
+    MeshCollider* sheet = screen->Add<MeshCollider>(quad);
+
+    // The rock's top is 0.2 m above the path's axis: the 0.5 m sphere meets it 0.3 m off centre.
+    const float rockAt = 15 - std::sqrt(1.1f * 1.1f - 0.4f * 0.4f);
+    const std::vector<RaycastHit> all = world.SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 30);
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(all[0].collider, hullBox);
+    EXPECT_NEAR(all[0].distance, 3.0f, 1e-4f);
+    EXPECT_NEAR(all[0].point.z, 3.5f, 1e-4f);
+    EXPECT_NEAR(all[0].normal.z, -1.0f, 1e-5f);
+    EXPECT_EQ(all[1].collider, trunk);
+    EXPECT_NEAR(all[1].distance, 10 - std::sqrt(0.8f * 0.8f - 0.2f * 0.2f), 1e-4f);
+    EXPECT_EQ(all[2].collider, rock);
+    EXPECT_NEAR(all[2].distance, rockAt, 1e-4f);
+    EXPECT_NEAR(all[2].normal.y, 0.4f / 1.1f, 1e-4f);
+    EXPECT_EQ(all[3].collider, zone);
+    EXPECT_NEAR(all[3].distance, 19.0f, 1e-4f);
+    EXPECT_EQ(all[4].collider, sheet);
+    EXPECT_NEAR(all[4].distance, 24.5f, 2e-3f);
+
+    RaycastHit hit;
+    ASSERT_TRUE(world.SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 30, hit));
+    EXPECT_EQ(hit.collider, hullBox);
+    EXPECT_EQ(hit.distance, all[0].distance);
+    // Over the hull, the turret (a part turned 30 degrees) is what the sphere meets.
+    ASSERT_TRUE(world.SphereCast({0, 1.3f, 0}, 0.3f, {0, 0, 1}, 30, hit));
+    EXPECT_EQ(hit.collider, turret);
+    EXPECT_EQ(hit.object, &turret->Object());
+    // Filters: triggers and layers, the mesh found past what is left out.
+    ASSERT_TRUE(world.SphereCast({0, 0, 17}, 0.5f, {0, 0, 1}, 30, hit, QueryTriggers::Ignore));
+    EXPECT_EQ(hit.collider, sheet);
+    hullBox->SetLayer(6);
+    ASSERT_TRUE(world.SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 30, hit, QueryTriggers::Include, ~LayerBit(6)));
+    EXPECT_EQ(hit.collider, trunk);
+    EXPECT_EQ(world.SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 30, QueryTriggers::Ignore, ~LayerBit(6)).size(),
+              3u);
+
+    // Starting inside the tree's reach: moving on into it hits at once, moving away does not.
+    ASSERT_TRUE(world.SphereCast({0.2f, 1, 9.5f}, 0.5f, {0, 0, 1}, 3, hit));
+    EXPECT_EQ(hit.collider, trunk);
+    EXPECT_EQ(hit.distance, 0.0f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-5f);
+    EXPECT_FALSE(world.SphereCast({0.2f, 1, 9.5f}, 0.5f, {0, 0, -1}, 1, hit));
+    const std::vector<RaycastHit> fromInside = world.SphereCastAll({0.2f, 1, 9.5f}, 0.5f, {0, 0, 1}, 10);
+    ASSERT_FALSE(fromInside.empty());
+    EXPECT_EQ(fromInside[0].collider, trunk);
+    EXPECT_EQ(fromInside[0].distance, 0.0f);
+}
+
 TEST_F(QueryTest, ARayThatHitsAChildColliderNamesTheChild) {
     SceneObject* hull = scene.Create("Hull");
     hull->Add<BoxCollider>(Vec3(2, 1, 3));
