@@ -104,8 +104,15 @@ void Transform::SetRotation(Quat q) {
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
-    SetPosition(p);
-    SetRotation(q);
+    // As SetPosition then SetRotation, as one change.
+    if (parent) {
+        localPosition = Vec3(parent->WorldToLocal() * Vec4(p, 1));
+        localRotation = glm::normalize(glm::inverse(parent->Rotation()) * q);
+    } else {
+        localPosition = p;
+        localRotation = glm::normalize(q);
+    }
+    MarkDirty();
 }
 
 Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(LocalToWorld() * Vec4(p, 1)); }

@@ -115,7 +115,14 @@ void physics_detail::BulletWorld::updateAabbs() {
 
 void PhysicsWorld::Impl::Sync() {
     if (Transform::ChangeCount() == syncedChanges) return;
-    for (size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
+    if (bodiesStale) {
+        bodiesStale = false;
+        for (size_t i = 0; i < bodies.size(); ++i)
+            if (bodies[i]->stale) {
+                bodies[i]->stale = false;
+                SyncBody(*bodies[i]);
+            }
+    }
     // Of the colliders, only those whose transform changed can need anything (the static scenery
     // never does). They are taken in the order of the collider list, as a walk over every collider
     // would meet them, so that the world is changed in the same order whichever moved first.
@@ -386,6 +393,9 @@ void PhysicsWorld::AddBody(RigidBody& rb) {
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, b.empty.get());
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(&b.tag);
+    b.anyStale = &impl->bodiesStale;
+    b.Watch(b.transform);
+    impl->bodiesStale = true;
     rb.entry = &b;
     impl->bodies.push_back(std::move(e));
     // Colliders below that now belong to this body move into it.
@@ -535,17 +545,18 @@ void PhysicsWorld::Impl::ConfigureBody(BodyEntry& b) {
 void PhysicsWorld::Impl::WriteBack(BodyEntry& b, const btTransform& frame) {
     Transform& t = *b.transform;
     // The parts the world was up to date with move with the body, and it stays up to date with
-    // them. Their poses (and the body's) are read at once: until a transform's new pose has been
-    // read, later changes of its parents leave its version alone, and would go unseen.
+    // them. Their poses (and the body's) are read at once where they have a parent: until a
+    // transform's new pose has been read, later changes of its parents leave its version alone,
+    // and would go unseen. A root has no parent to miss.
     for (ColliderEntry* m : b.members)
         m->partOfMovedBody = !m->Standalone() && m->version == m->transform->Version();
     const Quat rot = ToQuat(frame.getRotation());
     t.SetPositionAndRotation(ToVec(frame.getOrigin()) - rot * (t.LossyScale() * b.rb->CenterOfMass()), rot);
-    t.Position();
+    if (t.Parent()) (void)t.Position();
     b.version = t.Version();
     for (ColliderEntry* m : b.members)
         if (m->partOfMovedBody) {
-            m->transform->Position();
+            if (m->transform->Parent()) (void)m->transform->Position();
             m->version = m->transform->Version();
         }
 }

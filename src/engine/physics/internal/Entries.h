@@ -65,14 +65,11 @@ struct ColliderEntry final : Transform::Watcher {
     bool listed = false;                               // on that list now
 
     bool Standalone() const { return object != nullptr; }
-    void Moved() override {
-        if (listed || !movedList) return;
-        listed = true;
-        movedList->push_back(this);
-    }
+    void Moved() override;
 };
 
-struct BodyEntry {
+// Watches its body's transform: a change of it or of a part marks the body for Sync to look at.
+struct BodyEntry final : Transform::Watcher {
     RigidBody* rb = nullptr;
     Transform* transform = nullptr;
     std::unique_ptr<btRigidBody> body;
@@ -89,6 +86,20 @@ struct BodyEntry {
     Quat targetRotation{1, 0, 0, 0};
     btTransform previous = btTransform::getIdentity();  // pose before the last step (interpolation)
     bool inWorld = false;
+    bool stale = true;           // its transform or a part's changed since Sync last looked
+    bool* anyStale = nullptr;    // the world's flag: some body is stale
+
+    void Moved() override {
+        stale = true;
+        if (anyStale) *anyStale = true;
+    }
 };
+
+inline void ColliderEntry::Moved() {
+    if (body && !object) body->Moved();  // a part of its body's compound shape
+    if (listed || !movedList) return;
+    listed = true;
+    movedList->push_back(this);
+}
 
 }  // namespace eng::physics_detail

@@ -44,8 +44,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     // Broadphase filter: collision groups, ignored pairs and a body against its own parts.
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 
-    // Re-reads every transform that changed since the last look: every body's, and those of the
-    // colliders on the moved list.
+    // Re-reads every transform that changed since the last look: those of the bodies marked stale
+    // and of the colliders on the moved list.
     void Sync();
     void SyncBody(physics_detail::BodyEntry& b);
     void SyncStandalone(physics_detail::ColliderEntry& c);
@@ -82,6 +82,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     std::vector<std::unique_ptr<physics_detail::BodyEntry>> bodies;
     // Colliders whose transform changed since Sync last looked (each once), and Sync's copy.
     std::vector<physics_detail::ColliderEntry*> moved, movedNow;
+    bool bodiesStale = false;  // some body is marked stale
 
     using ColliderPair = std::pair<const Collider*, const Collider*>;  // ordered by address
     std::set<ColliderPair> ignored;
