@@ -7,9 +7,34 @@
 
 namespace eng {
 
+Transform::~Transform() {
+    for (Watcher* w = watchers; w;) {
+        Watcher* next = w->next;
+        w->watched = nullptr;
+        w->next = nullptr;
+        w = next;
+    }
+}
+
+void Transform::Watcher::Watch(Transform* t) {
+    if (t == watched) return;
+    if (watched) {
+        Watcher** link = &watched->watchers;
+        while (*link != this) link = &(*link)->next;
+        *link = next;
+        next = nullptr;
+    }
+    watched = t;
+    if (t) {
+        next = t->watchers;
+        t->watchers = this;
+    }
+}
+
 void Transform::MarkDirty() {
     version++;
     changeCount++;
+    for (Watcher* w = watchers; w; w = w->next) w->Moved();
     // A clean transform always has clean ancestors, so a dirty one has dirty descendants: the walk
     // can stop there.
     if (dirty) return;

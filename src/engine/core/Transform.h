@@ -15,9 +15,31 @@ class SceneObject;
 // object and its descendants for recomputation.
 class Transform {
 public:
+    // Hears of every bump of the watched transform's Version(), so that a system keeping its own
+    // copy of many poses (physics) need not look at the ones that stayed put. Moved() must not
+    // change transforms. A transform may have several watchers; a watcher leaves when either it or
+    // the transform goes.
+    class Watcher {
+    public:
+        Watcher() = default;
+        Watcher(const Watcher&) = delete;
+        Watcher& operator=(const Watcher&) = delete;
+        virtual ~Watcher() { Watch(nullptr); }
+        // Starts watching `t` (null: stops), leaving the transform watched before.
+        void Watch(Transform* t);
+        Transform* Watched() const { return watched; }
+        virtual void Moved() = 0;
+
+    private:
+        friend class Transform;
+        Transform* watched = nullptr;
+        Watcher* next = nullptr;
+    };
+
     explicit Transform(SceneObject& owner) : owner(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
+    ~Transform();
 
     SceneObject& Object() const { return owner; }
 
@@ -67,8 +89,10 @@ public:
     void SetParent(Transform* newParent, bool keepWorld = true);
     void DetachChildren();
 
-    // Bumped on every change of this transform or one of its ancestors; lets systems such as
-    // physics and rendering notice movement cheaply.
+    // Bumped on every change of this transform, and on a change of one of its ancestors made
+    // after its world values were last read (a transform whose world values are stale already
+    // is not bumped again); lets systems such as physics notice movement cheaply. A system that
+    // notes the version should read the pose (Position() or the like) at the same time.
     uint64_t Version() const { return version; }
     // Bumped whenever any transform of the process changes: a system whose last look at the
     // transforms is newer than this has nothing to re-read.
@@ -90,6 +114,7 @@ private:
     mutable Vec3 worldScale{1};
     mutable bool dirty = false;
     uint64_t version = 0;
+    Watcher* watchers = nullptr;
     static inline uint64_t changeCount = 0;
 };
 

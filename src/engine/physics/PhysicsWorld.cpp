@@ -107,32 +107,26 @@ static bool UsableScale(Vec3 s) {
 }
 
 void physics_detail::BulletWorld::updateAabbs() {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        btCollisionObject* o = m_collisionObjects[i];
-        if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-        auto* tag = static_cast<ObjectTag*>(o->getUserPointer());
-        ColliderEntry* c = tag ? tag->collider : nullptr;
-        btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-        if (!c || c->object.get() != o || !proxy || o->getInternalType() != btCollisionObject::CO_COLLISION_OBJECT) {
-            updateSingleAabb(o);
-            continue;
-        }
-        if (c->boxCurrent) {
-            const btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
-            m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
-        } else {
-            updateSingleAabb(o);
-            c->boxCurrent = true;
-        }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (m_forceUpdateAllAabbs || body->isActive()) updateSingleAabb(body);
     }
 }
 
 void PhysicsWorld::Impl::Sync() {
     if (Transform::ChangeCount() == syncedChanges) return;
     for (size_t i = 0; i < bodies.size(); ++i) SyncBody(*bodies[i]);
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        ColliderEntry& c = *colliders[i];
-        if (c.Standalone() || !c.inWorld) SyncStandalone(c);
+    // Of the colliders, only those whose transform changed can need anything (the static scenery
+    // never does). They are taken in the order of the collider list, as a walk over every collider
+    // would meet them, so that the world is changed in the same order whichever moved first.
+    if (!moved.empty()) {
+        movedNow.swap(moved);
+        std::sort(movedNow.begin(), movedNow.end(),
+                  [](const ColliderEntry* a, const ColliderEntry* b) { return a->index < b->index; });
+        for (ColliderEntry* c : movedNow) c->listed = false;
+        for (ColliderEntry* c : movedNow)
+            if (c->Standalone() || !c->inWorld) SyncStandalone(*c);
+        movedNow.clear();
     }
     syncedChanges = Transform::ChangeCount();
 }
@@ -227,7 +221,6 @@ void PhysicsWorld::Impl::SyncStandalone(ColliderEntry& c) {
     WakeAround(*c.object);
     c.object->setWorldTransform(t);
     world.updateSingleAabb(c.object.get());
-    c.boxCurrent = true;
     WakeAround(*c.object);
 }
 
@@ -289,6 +282,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     e->collider = &c;
     e->transform = &c.GetTransform();
     e->index = impl->colliders.size();
+    e->movedList = &impl->moved;
+    e->Watch(e->transform);
     c.entry = e.get();
     impl->colliders.push_back(std::move(e));
     impl->Attach(*c.entry);
@@ -298,6 +293,8 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     ColliderEntry* e = c.entry;
     if (!e) return;
     impl->Detach(*e);
+    e->Watch(nullptr);
+    if (e->listed) std::erase(impl->moved, e);
     for (auto it = impl->ignored.begin(); it != impl->ignored.end();)
         it = (it->first == &c || it->second == &c) ? impl->ignored.erase(it) : std::next(it);
     const size_t i = e->index;
@@ -343,7 +340,6 @@ void PhysicsWorld::Impl::Attach(ColliderEntry& c) {
         return;
     }
     c.object = std::make_unique<btCollisionObject>();
-    c.boxCurrent = false;  // the box made on adding lacks the contact margin Bullet's update adds
     c.object->setCollisionShape(c.shape);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.collider->IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -353,6 +349,7 @@ void PhysicsWorld::Impl::Attach(ColliderEntry& c) {
     c.object->setWorldTransform(t);
     world.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    world.updateSingleAabb(c.object.get());  // the box made on adding lacks the contact margin
     c.inWorld = true;
 }
 
@@ -537,13 +534,20 @@ void PhysicsWorld::Impl::ConfigureBody(BodyEntry& b) {
 
 void PhysicsWorld::Impl::WriteBack(BodyEntry& b, const btTransform& frame) {
     Transform& t = *b.transform;
-    std::vector<ColliderEntry*> clean;
+    // The parts the world was up to date with move with the body, and it stays up to date with
+    // them. Their poses (and the body's) are read at once: until a transform's new pose has been
+    // read, later changes of its parents leave its version alone, and would go unseen.
     for (ColliderEntry* m : b.members)
-        if (!m->Standalone() && m->version == m->transform->Version()) clean.push_back(m);
+        m->partOfMovedBody = !m->Standalone() && m->version == m->transform->Version();
     const Quat rot = ToQuat(frame.getRotation());
     t.SetPositionAndRotation(ToVec(frame.getOrigin()) - rot * (t.LossyScale() * b.rb->CenterOfMass()), rot);
+    t.Position();
     b.version = t.Version();
-    for (ColliderEntry* m : clean) m->version = m->transform->Version();
+    for (ColliderEntry* m : b.members)
+        if (m->partOfMovedBody) {
+            m->transform->Position();
+            m->version = m->transform->Version();
+        }
 }
 
 void PhysicsWorld::FixedStep(float dt) {

@@ -82,6 +82,54 @@ TEST_F(TransformTest, RefusesCycles) {
     EXPECT_EQ(c.Parent(), &p);
 }
 
+TEST_F(TransformTest, WatchersHearEveryVersionChangeAndLeaveWhenEitherSideGoes) {
+    struct Counter : Transform::Watcher {
+        int moves = 0;
+        void Moved() override { ++moves; }
+    };
+    Counter onChild, alsoOnChild;
+    onChild.Watch(&c);
+    alsoOnChild.Watch(&c);
+    auto check = [&](const char* what, auto change) {
+        const uint64_t before = c.Version();
+        const int heard = onChild.moves;
+        change();
+        EXPECT_EQ(onChild.moves - heard, static_cast<int>(c.Version() - before)) << what;
+        EXPECT_EQ(alsoOnChild.moves, onChild.moves) << what;
+    };
+    check("own move", [&] { c.SetLocalPosition({1, 0, 0}); });
+    check("parent's move", [&] { p.SetPosition({0, 5, 0}); });
+    check("parent's second move before anything read the child", [&] { p.SetPosition({0, 6, 0}); });
+    (void)c.Position();
+    check("parent's move after a read", [&] { p.SetEulerAngles({0, 30, 0}); });
+    check("reparenting", [&] { c.SetParent(nullptr); });
+    EXPECT_GT(onChild.moves, 3);
+
+    // Watching another transform leaves the first; a watcher that goes leaves at once.
+    alsoOnChild.Watch(&p);
+    int heard = onChild.moves;
+    c.SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(onChild.moves, heard + 1);
+    EXPECT_EQ(alsoOnChild.moves, heard);
+    {
+        Counter shortLived;
+        shortLived.Watch(&c);
+    }
+    c.SetLocalPosition({3, 0, 0});
+    EXPECT_EQ(onChild.moves, heard + 2);
+
+    // A transform that goes first leaves its watchers unattached.
+    SceneObject* crate = scene.Create("Crate");
+    Counter onCrate;
+    onCrate.Watch(&crate->GetTransform());
+    scene.DestroyNow(crate);
+    scene.FlushDestroys();  // frees it
+    EXPECT_EQ(onCrate.Watched(), nullptr);
+    onChild.Watch(nullptr);
+    c.SetLocalPosition({4, 0, 0});
+    EXPECT_EQ(onChild.moves, heard + 2);
+}
+
 TEST_F(TransformTest, FindsChildrenByName) {
     scene.Create("GunPitch", &c);
     EXPECT_EQ(p.Find("TurretYaw"), &c);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -16,7 +17,6 @@ class btTriangleIndexVertexArray;
 namespace eng {
 class Collider;
 class RigidBody;
-class Transform;
 }  // namespace eng
 
 namespace eng::physics_detail {
@@ -32,7 +32,8 @@ struct ObjectTag {
     uint32_t layers = 0;                // layer bits of the colliders it holds
 };
 
-struct ColliderEntry {
+// Watches its collider's transform: a change puts it on the world's list of colliders to look at.
+struct ColliderEntry final : Transform::Watcher {
     Collider* collider = nullptr;
     Transform* transform = nullptr;
     BodyEntry* body = nullptr;  // the body it moves with, if any
@@ -58,9 +59,17 @@ struct ColliderEntry {
     uint64_t version = ~0ull;
     Vec3 builtScale{0};
     bool inWorld = false;
-    bool boxCurrent = false;  // a standalone object's broadphase box is the one its pose gives
+    bool partOfMovedBody = false;  // scratch for WriteBack
+
+    std::vector<ColliderEntry*>* movedList = nullptr;  // where a change of the transform puts it
+    bool listed = false;                               // on that list now
 
     bool Standalone() const { return object != nullptr; }
+    void Moved() override {
+        if (listed || !movedList) return;
+        listed = true;
+        movedList->push_back(this);
+    }
 };
 
 struct BodyEntry {

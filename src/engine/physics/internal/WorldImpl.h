@@ -17,11 +17,11 @@ namespace eng {
 
 namespace physics_detail {
 
-// Bullet's world with a cheaper box pass. Each step Bullet recomputes the box of every object,
-// though a standalone object (a static collider, a trigger) moves only when Sync moves it, and
-// Sync refreshes its box there and then. For those the broadphase is handed the box it already
-// holds: the same call with the same values as Bullet's own, without recomputing the shape's
-// bounds. Every other object goes through Bullet's update unchanged, in the same order.
+// Bullet's world with a cheaper box pass. Each step Bullet recomputes the broadphase box of every
+// object, though a standalone object (a static collider, a trigger) moves only when Sync moves
+// it, and Sync hands the broadphase its new box there and then. Here only the bodies' boxes are
+// recomputed; left alone, the standalone objects are soon filed by the broadphase among those that
+// stay put, which it no longer revisits every step.
 class BulletWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -44,7 +44,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     // Broadphase filter: collision groups, ignored pairs and a body against its own parts.
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 
-    // Re-reads every transform that changed since the last look.
+    // Re-reads every transform that changed since the last look: every body's, and those of the
+    // colliders on the moved list.
     void Sync();
     void SyncBody(physics_detail::BodyEntry& b);
     void SyncStandalone(physics_detail::ColliderEntry& c);
@@ -79,6 +80,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
     std::vector<std::unique_ptr<physics_detail::ColliderEntry>> colliders;
     std::vector<std::unique_ptr<physics_detail::BodyEntry>> bodies;
+    // Colliders whose transform changed since Sync last looked (each once), and Sync's copy.
+    std::vector<physics_detail::ColliderEntry*> moved, movedNow;
 
     using ColliderPair = std::pair<const Collider*, const Collider*>;  // ordered by address
     std::set<ColliderPair> ignored;
