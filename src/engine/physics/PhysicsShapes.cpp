@@ -13,7 +13,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/internal/BulletConvert.h"
-#include "engine/physics/internal/SphereSweep.h"
+#include "engine/physics/internal/SphereSweepShapes.h"
 #include "engine/physics/internal/WorldImpl.h"
 
 namespace eng {
@@ -263,7 +263,7 @@ private:
             cast.processTriangle(t, partId, triangleIndex);
             return;
         }
-        SphereTouch touch;
+        SphereSweepHit touch;
         if (!SweepSphereTriangle(from, path, touchRadius, t, touch) || !(touch.fraction < cast.m_hitFraction)) return;
         const btVector3 point = touch.point + touch.normal * cast.m_triangleCollisionMargin;
         cast.reportHit(cast.m_triangleToWorld.getBasis() * touch.normal, cast.m_triangleToWorld * point,

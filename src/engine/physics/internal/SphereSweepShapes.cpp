@@ -18,17 +18,42 @@ constexpr double kNever = std::numeric_limits<double>::infinity();
 constexpr double kClosing = SIMD_EPSILON;
 
 // What the centre must come within `reach` of: a point, a segment along one axis (half length
-// `half[axis]`) or a box (half extents `half`), all centred on the shape's origin.
+// `half[axis]`) or a box (half extents `half`), all centred on the shape's origin, or a triangle
+// (corners `corner`) where it lies.
 struct Core {
-    enum class Kind { Point, Segment, Box } kind = Kind::Point;
+    enum class Kind { Point, Segment, Box, Triangle } kind = Kind::Point;
     D3 half{0};
     int axis = 1;
+    D3 corner[3];
     double rounding = 0;  // the shape's own rounding, part of the reach
     double reach = 0;     // the sphere's radius plus the rounding
 };
 
+// The point of triangle abc nearest to p, found by the Voronoi region p lies in.
+D3 NearestOnTriangle(const D3& p, const D3& a, const D3& b, const D3& c) {
+    const D3 ab = b - a, ac = c - a, ap = p - a;
+    const double d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    const D3 bp = p - b;
+    const double d3 = glm::dot(ab, bp), d4 = glm::dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    const D3 cp = p - c;
+    const double d5 = glm::dot(ab, cp), d6 = glm::dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const double denom = 1 / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
 D3 Nearest(const Core& core, const D3& p) {
     switch (core.kind) {
+        case Core::Kind::Triangle:
+            return NearestOnTriangle(p, core.corner[0], core.corner[1], core.corner[2]);
         case Core::Kind::Point:
             return D3(0);
         case Core::Kind::Segment: {
@@ -91,6 +116,50 @@ double EnterBox(const D3& o, const D3& d, const D3& lo, const D3& hi, int& face)
     return enter;
 }
 
+// When the point first reaches the side of the cylinder of radius r around the segment from u to
+// v, between its ends (the ends are balls of their own).
+double EnterSegmentSide(const D3& o, const D3& d, const D3& u, const D3& v, double r) {
+    const D3 e = v - u;
+    const double ee = glm::dot(e, e);
+    if (ee <= 0) return kNever;
+    const D3 m = o - u;
+    // The parts across the segment's line.
+    const D3 mAcross = m - e * (glm::dot(m, e) / ee), dAcross = d - e * (glm::dot(d, e) / ee);
+    const double a = glm::dot(dAcross, dAcross), b = glm::dot(mAcross, dAcross),
+                 outside = glm::dot(mAcross, mAcross) - r * r;
+    if (outside <= 0 || b >= 0 || a <= 0) return kNever;
+    const double disc = b * b - a * outside;
+    if (disc < 0) return kNever;
+    const double t = outside / (-b + std::sqrt(disc));
+    const double along = glm::dot(m + d * t, e) / ee;
+    return along >= 0 && along <= 1 ? t : kNever;
+}
+
+// The triangle grown by r: the slab over its face, the three edge cylinders and the corner balls.
+double EnterGrownTriangle(const D3& o, const D3& d, const D3* t, double r) {
+    double best = kNever;
+    D3 n = glm::cross(t[1] - t[0], t[2] - t[0]);
+    const double area = glm::length(n);
+    if (area > 0) {
+        n /= area;
+        const double s = glm::dot(o - t[0], n), v = glm::dot(d, n);
+        double at = kNever;
+        if (s >= r && v < 0) at = (s - r) / -v;
+        if (s <= -r && v > 0) at = (-r - s) / v;
+        if (at != kNever) {
+            // The face counts only where the centre's foot lies inside the triangle.
+            const D3 foot = o + d * at - n * (s + v * at);
+            const D3 q = NearestOnTriangle(foot, t[0], t[1], t[2]);
+            if (glm::dot(foot - q, foot - q) <= 1e-12) best = at;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        best = std::min(best, EnterSegmentSide(o, d, t[k], t[(k + 1) % 3], r));
+        best = std::min(best, EnterBall(o, d, t[k], r));
+    }
+    return best;
+}
+
 // The rounded box: the core box grown by the reach. Where the path first meets the box grown by
 // the reach on every axis at a face's flat part, that is the answer; otherwise the path came in
 // near an edge or corner, and the first entry is the earliest into any piece of the rounded box:
@@ -140,6 +209,8 @@ double Enter(const Core& core, const D3& o, const D3& d) {
         }
         case Core::Kind::Box:
             return EnterRoundedBox(o, d, core.half, core.reach);
+        case Core::Kind::Triangle:
+            return EnterGrownTriangle(o, d, core.corner, core.reach);
     }
     return kNever;
 }
@@ -168,10 +239,48 @@ void WayOut(const Core& core, const D3& o, const D3& d, D3& normal, D3& surface)
             }
             break;
         }
+        case Core::Kind::Triangle: {
+            const D3 n = glm::cross(core.corner[1] - core.corner[0], core.corner[2] - core.corner[0]);
+            if (glm::dot(n, n) > 0) {
+                normal = glm::normalize(glm::dot(n, d) > 0 ? -n : n);
+                return;
+            }
+            break;
+        }
         case Core::Kind::Point:
             break;
     }
     normal = -glm::normalize(d);
+}
+
+// The first touch of the centre moving from o along d (fraction 0 to 1) with the core grown by
+// its reach, in the core's frame, with Bullet's rules: false when it never comes within reach in
+// that stretch, or starts within reach and does not close in.
+bool SweepCore(const Core& core, const D3& o, const D3& d, double& t, D3& normal, D3& surface) {
+    if (glm::dot(d, d) <= 0) return false;
+    t = 0;
+    const D3 start = Nearest(core, o);
+    const D3 gap = o - start;
+    const double gap2 = glm::dot(gap, gap);
+    if (gap2 <= core.reach * core.reach) {
+        // Touching or overlapping already: a hit at once if moving inwards, none otherwise.
+        if (gap2 > 0) {
+            normal = gap / std::sqrt(gap2);
+            surface = start;
+        } else {
+            WayOut(core, o, d, normal, surface);
+        }
+    } else {
+        t = Enter(core, o, d);
+        if (!(t <= 1)) return false;
+        const D3 p = o + d * t;
+        surface = Nearest(core, p);
+        const D3 out = p - surface;
+        const double len = std::sqrt(glm::dot(out, out));
+        if (!(len > 0)) return false;
+        normal = out / len;
+    }
+    return glm::dot(d, normal) < -kClosing;
 }
 
 bool MakeCore(const btCollisionShape& shape, btScalar radius, Core& core) {
@@ -234,36 +343,31 @@ bool SweepSphereAgainst(const btVector3& from, const btVector3& to, btScalar rad
     };
     const D3 o = toLocal(from);
     const D3 d = toLocal(to) - o;
-    if (glm::dot(d, d) <= 0) return false;
-
     double t = 0;
     D3 normal, surface;
-    const D3 start = Nearest(core, o);
-    const D3 gap = o - start;
-    const double gap2 = glm::dot(gap, gap);
-    if (gap2 <= core.reach * core.reach) {
-        // Touching or overlapping already: a hit at once if moving inwards, none otherwise.
-        if (gap2 > 0) {
-            normal = gap / std::sqrt(gap2);
-            surface = start;
-        } else {
-            WayOut(core, o, d, normal, surface);
-        }
-    } else {
-        t = Enter(core, o, d);
-        if (!(t <= 1)) return false;
-        const D3 p = o + d * t;
-        surface = Nearest(core, p);
-        const D3 out = p - surface;
-        const double len = std::sqrt(glm::dot(out, out));
-        if (!(len > 0)) return false;
-        normal = out / len;
-    }
-    if (!(glm::dot(d, normal) < -kClosing)) return false;
-
+    if (!SweepCore(core, o, d, t, normal, surface)) return false;
     hit.fraction = static_cast<btScalar>(t);
     hit.normal = toWorld(normal);
     hit.point = toWorld(surface + normal * core.rounding) + at;
+    return true;
+}
+
+bool SweepSphereTriangle(const btVector3& from, const btVector3& path, btScalar radius, const btVector3* t,
+                         SphereSweepHit& hit) {
+    if (!(radius > 0)) return false;
+    Core core;
+    core.kind = Core::Kind::Triangle;
+    for (int k = 0; k < 3; ++k) core.corner[k] = D3(t[k].x(), t[k].y(), t[k].z());
+    core.reach = radius;
+    double at = 0;
+    D3 normal, surface;
+    if (!SweepCore(core, D3(from.x(), from.y(), from.z()), D3(path.x(), path.y(), path.z()), at, normal, surface))
+        return false;
+    hit.fraction = static_cast<btScalar>(at);
+    hit.normal = btVector3(static_cast<btScalar>(normal.x), static_cast<btScalar>(normal.y),
+                           static_cast<btScalar>(normal.z));
+    hit.point = btVector3(static_cast<btScalar>(surface.x), static_cast<btScalar>(surface.y),
+                          static_cast<btScalar>(surface.z));
     return true;
 }
 

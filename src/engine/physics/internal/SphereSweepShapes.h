@@ -1,7 +1,8 @@
 #pragma once
 
 // Private to the physics layer: exact sweeps of a sphere against the convex primitives the
-// engine builds (boxes, spheres, capsules), in place of Bullet's iterative convex cast.
+// engine builds (boxes, spheres, capsules) and against the terrain's triangles, in place of
+// Bullet's iterative convex cast.
 //
 // A sphere of radius r touches a shape when its centre reaches the shape's core grown by r plus
 // the core's rounding: Bullet keeps a box's margin inside its half extents (the core is the box
@@ -28,5 +29,11 @@ bool SphereSweepHandles(const btCollisionShape& shape);
 // moves inwards hits at fraction 0. Only for shapes SphereSweepHandles accepts.
 bool SweepSphereAgainst(const btVector3& from, const btVector3& to, btScalar radius,
                         const btCollisionShape& shape, const btTransform& pose, SphereSweepHit& hit);
+
+// The same against the triangle `t`, all in the triangle's frame: the sphere's centre moves from
+// `from` to `from + path`, and the hit's normal and point come in that frame too. A sphere whose
+// centre starts on the triangle itself leaves by the face it comes from.
+bool SweepSphereTriangle(const btVector3& from, const btVector3& path, btScalar radius, const btVector3* t,
+                         SphereSweepHit& hit);
 
 }  // namespace eng::physics_detail

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Random.h"
-#include "engine/physics/internal/SphereSweep.h"
+#include "engine/physics/internal/SphereSweepShapes.h"
 
 namespace eng::physics_detail {
 namespace {
@@ -25,10 +25,10 @@ struct BulletCast : btTriangleConvexcastCallback {
         return fraction;
     }
     bool hit = false;
-    SphereTouch touch;
+    SphereSweepHit touch;
 };
 
-bool Bullet(const btVector3& from, const btVector3& path, float radius, btVector3* t, SphereTouch& touch) {
+bool Bullet(const btVector3& from, const btVector3& path, float radius, btVector3* t, SphereSweepHit& touch) {
     btSphereShape sphere(radius);
     BulletCast cast(sphere, from, from + path);
     cast.processTriangle(t, 0, 0);
@@ -79,7 +79,7 @@ struct Case {
     float fraction;  // where it touches, when it does
 };
 
-TEST(SphereSweep, TouchesWhereBulletsCastDoesInTheTellingCases) {
+TEST(SphereSweepTriangle, TouchesWhereBulletsCastDoesInTheTellingCases) {
     btVector3 tri[3] = {{0, 0, 0}, {4, 0, 0}, {0, 0, 4}};
     const Case cases[] = {
         {"down onto the face", {1, 5, 1}, {0, -10, 0}, 1, true, 0.4f},
@@ -96,7 +96,7 @@ TEST(SphereSweep, TouchesWhereBulletsCastDoesInTheTellingCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SphereTouch mine, theirs;
+        SphereSweepHit mine, theirs;
         const bool hit = SweepSphereTriangle(c.from, c.path, c.radius, tri, mine);
         ASSERT_EQ(hit, c.hits);
         ASSERT_EQ(Bullet(c.from, c.path, c.radius, tri, theirs), c.hits);
@@ -116,7 +116,7 @@ TEST(SphereSweep, TouchesWhereBulletsCastDoesInTheTellingCases) {
     }
 }
 
-TEST(SphereSweep, AgreesWithBulletsCastOverRandomTrianglesAndPaths) {
+TEST(SphereSweepTriangle, AgreesWithBulletsCastOverRandomTrianglesAndPaths) {
     Rng rng(5);
     int hits = 0, misses = 0, compared = 0;
     for (int i = 0; i < 600; ++i) {
@@ -130,7 +130,7 @@ TEST(SphereSweep, AgreesWithBulletsCastOverRandomTrianglesAndPaths) {
         // own tolerance; they say nothing.
         if (std::abs(LeastDistance(from, path, tri) - radius) < 0.01) continue;
         ++compared;
-        SphereTouch mine, theirs;
+        SphereSweepHit mine, theirs;
         const bool a = SweepSphereTriangle(from, path, radius, tri, mine);
         const bool b = Bullet(from, path, radius, tri, theirs);
         ASSERT_EQ(a, b) << "case " << i;
