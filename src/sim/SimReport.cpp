@@ -25,6 +25,14 @@ std::string Esc(const std::string& s) {
 
 std::string Pct(double x) { return fmt::format("{:.0f}%", x * 100); }
 
+// The opening of a w x h picture on white, its text in `fontSize` px sans-serif.
+std::string SvgStart(int w, int h, int fontSize) {
+    return fmt::format(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
+        "font-family=\"sans-serif\" font-size=\"{2}\">\n<rect width=\"{0}\" height=\"{1}\" fill=\"#ffffff\"/>\n",
+        w, h, fontSize);
+}
+
 // Red (0) through yellow to green (1).
 std::string HeatColour(double x) {
     const int r = x < 0.5 ? 220 : static_cast<int>(220 - (x - 0.5) * 2 * 170);
@@ -38,10 +46,7 @@ std::string BarChart(const std::vector<Series>& rows, bool byTank, double median
     constexpr int labelW = 130, plotW = 560, rowH = 20, top = 24, rightW = 90;
     const int h = top + rowH * static_cast<int>(rows.size()) + 24;
     const int w = labelW + plotW + rightW;
-    std::string s = fmt::format(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
-        "font-family=\"sans-serif\" font-size=\"12\">\n<rect width=\"{0}\" height=\"{1}\" fill=\"#ffffff\"/>\n",
-        w, h);
+    std::string s = SvgStart(w, h, 12);
     for (int t = 0; t <= 10; t += 2) {
         const double x = labelW + plotW * t / 10.0;
         s += fmt::format("<line x1=\"{0:.1f}\" y1=\"{1}\" x2=\"{0:.1f}\" y2=\"{2}\" stroke=\"#dddddd\"/>"
@@ -93,10 +98,7 @@ std::string RatioChart(const std::vector<Series>& rows) {
     const int ticks = static_cast<int>(axis);
     const int h = top + rowH * static_cast<int>(rows.size()) + 24;
     const int w = labelW + plotW + rightW;
-    std::string s = fmt::format(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
-        "font-family=\"sans-serif\" font-size=\"12\">\n<rect width=\"{0}\" height=\"{1}\" fill=\"#ffffff\"/>\n",
-        w, h);
+    std::string s = SvgStart(w, h, 12);
     const int every = std::max(1, ticks / 10);
     for (int t = 0; t <= ticks; t += every) {
         const double x = labelW + plotW * t / axis;
@@ -137,10 +139,7 @@ std::string HeatMap(const Summary& sum) {
     constexpr int labelW = 150, cellW = 84, cellH = 22, top = 30;
     const int w = labelW + cellW * static_cast<int>(modes.size()) + 10;
     const int h = top + cellH * static_cast<int>(tanks.size()) + 10;
-    std::string s = fmt::format(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
-        "font-family=\"sans-serif\" font-size=\"11\">\n<rect width=\"{0}\" height=\"{1}\" fill=\"#ffffff\"/>\n",
-        w, h);
+    std::string s = SvgStart(w, h, 11);
     for (size_t m = 0; m < modes.size(); ++m)
         s += fmt::format("<text x=\"{}\" y=\"{}\" text-anchor=\"middle\">{}</text>\n",
                          labelW + cellW * static_cast<int>(m) + cellW / 2, top - 10, Esc(modes[m]));

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "../TempPrefs.h"
+#include "../BootedGame.h"
 #include "../flow/GameManagerPeer.h"
 #include "BareBattle.h"
 #include "../weapons/TankFixture.h"
@@ -188,15 +188,9 @@ TEST(EnemyAIMountsEasy, AtEasyEveryGunIsATurretFiringLevelShells) {
 
 // The player's artillery on the autopilot in a real battle: into the bird's-eye sight, the
 // marker on the enemy, the hull onto the launch heading, and a lob that comes down on it.
-class ArtilleryAutopilot : public testing::TempPrefs {
+class ArtilleryAutopilot : public testing::BootedGame {
 protected:
-    void TearDown() override {
-        sim.GetScene().Clear();
-        sim.GetScene().DestroyNow(sim.GetScene().FindObject("GameManager"));
-        TankRegistry::Clear();
-        TempPrefs::TearDown();
-    }
-    eng::Sim sim{0.02f};
+    ArtilleryAutopilot() : BootedGame(0.02f) {}
 };
 
 TEST_F(ArtilleryAutopilot, ItLobsFromTheSightOntoATargetAtRange) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../TempPrefs.h"
+#include "../BootedGame.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Scene.h"
 #include "game/flow/GameBootstrap.h"
@@ -17,22 +17,16 @@ namespace game::testing {
 
 // The game booted as at start-up (game state, HUD, module panel, chat on "GameManager") on a real
 // preference file, stepped headless on a 1280 x 720 screen.
-class HudBattle : public TempPrefs {
+class HudBattle : public BootedGame {
 protected:
+    HudBattle() : BootedGame(0.05f) {}
     void SetUp() override {
-        TempPrefs::SetUp();
-        TankRegistry::Clear();
+        BootedGame::SetUp();
         GameBootstrap::Boot(sim.GetScene());
         gm = GameManager::Instance();
         ASSERT_NE(gm, nullptr);
         hud = GameHUD::Instance();
         ASSERT_NE(hud, nullptr);
-    }
-    void TearDown() override {
-        sim.GetScene().Clear();
-        sim.GetScene().DestroyNow(sim.GetScene().FindObject("GameManager"));
-        TankRegistry::Clear();
-        TempPrefs::TearDown();
     }
     // Starts a battle of `mode` and takes away the computer tanks its set-up brought, so that a test
     // places exactly the tanks it looks at.
@@ -54,7 +48,6 @@ protected:
         return o->Get<Health>();
     }
 
-    eng::Sim sim{0.05f};
     GameManager* gm = nullptr;
     GameHUD* hud = nullptr;
 };

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../TempPrefs.h"
+#include "../BootedGame.h"
 #include "engine/app/Sim.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -23,20 +23,12 @@ namespace {
 
 using eng::Vec3;
 
-class FlameSweep : public testing::TempPrefs {
+class FlameSweep : public testing::BootedGame {
 protected:
     void SetUp() override {
-        TempPrefs::SetUp();
-        TankRegistry::Clear();
+        BootedGame::SetUp();
         eng::Random::Seed(20261224);
     }
-    void TearDown() override {
-        sim.GetScene().Clear();
-        sim.GetScene().DestroyNow(sim.GetScene().FindObject("GameManager"));
-        TankRegistry::Clear();
-        TempPrefs::TearDown();
-    }
-    eng::Sim sim;
 };
 
 TEST_F(FlameSweep, NearestSphereCastIsTheFirstOfEveryHitOnTheRealMap) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../TempPrefs.h"
+#include "../BootedGame.h"
 #include "engine/app/Sim.h"
 #include "game/ai/EnemyAI.h"
 #include "game/flow/GameBootstrap.h"
@@ -14,19 +14,9 @@
 namespace game {
 namespace {
 
-class PlayerGunScenarioTest : public testing::TempPrefs {
+class PlayerGunScenarioTest : public testing::BootedGame {
 protected:
-    void SetUp() override {
-        TempPrefs::SetUp();
-        TankRegistry::Clear();
-    }
-    void TearDown() override {
-        sim.GetScene().Clear();
-        sim.GetScene().DestroyNow(sim.GetScene().FindObject("GameManager"));
-        TankRegistry::Clear();
-        TempPrefs::TearDown();
-    }
-    eng::Sim sim{0.02f};
+    PlayerGunScenarioTest() : BootedGame(0.02f) {}
 };
 
 TEST_F(PlayerGunScenarioTest, InASurvivalBattleTheMouseAimsAndTheLeftButtonFires) {
